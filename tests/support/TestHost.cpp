@@ -1,0 +1,54 @@
+#include "TestHost.h"
+
+#include "host/HostEnvironment.h"
+
+#include <QDir>
+
+TestHost::TestHost()
+    : m_savedPath(qgetenv("PATH"))
+    , m_savedDataDirs(qgetenv("XDG_DATA_DIRS"))
+{
+    qputenv("WINHOST_ROOT", m_root.path().toUtf8());
+    qputenv("WINDIR", windowsFolder().toUtf8());
+    qputenv("PROGRAMDATA", programDataFolder().toUtf8());
+    QDir().mkpath(windowsFolder() + QStringLiteral("/system32"));
+    QDir().mkpath(programDataFolder());
+    host::initializeProcessEnvironment();
+}
+
+TestHost::~TestHost()
+{
+    qputenv("PATH", m_savedPath);
+    if (m_savedDataDirs.isEmpty())
+        qunsetenv("XDG_DATA_DIRS");
+    else
+        qputenv("XDG_DATA_DIRS", m_savedDataDirs);
+    qunsetenv("WINHOST_ROOT");
+    qunsetenv("WINDIR");
+    qunsetenv("PROGRAMDATA");
+}
+
+QString TestHost::windowsFolder() const
+{
+    return m_root.path() + QStringLiteral("/Windows");
+}
+
+QString TestHost::programDataFolder() const
+{
+    return m_root.path() + QStringLiteral("/ProgramData");
+}
+
+QString TestHost::sharedDataFolder() const
+{
+    return programDataFolder() + QStringLiteral("/Orvane VPN");
+}
+
+QString TestHost::applicationFolder()
+{
+    return QStringLiteral(ORVANE_APP_DIR);
+}
+
+QString TestHost::standInFolder()
+{
+    return QStringLiteral(ORVANE_WINHOST_DIR);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A fresh emulated Windows host for one test: its own WINHOST_ROOT, WINDIR and
+// PROGRAMDATA in a temporary folder, removed again when the object goes.
+// Tests seed adapters, drivers and registry values through it.
+class TestHost
+{
+public:
+    TestHost();
+    ~TestHost();
+
+    TestHost(const TestHost&) = delete;
+    TestHost& operator=(const TestHost&) = delete;
+
+    bool isValid() const { return m_root.isValid(); }
+    QString root() const { return m_root.path(); }
+    QString windowsFolder() const;
+    QString programDataFolder() const;
+    // $PROGRAMDATA/Orvane VPN
+    QString sharedDataFolder() const;
+
+    // Where the build put the application folder and the Windows stand-ins.
+    static QString applicationFolder();
+    static QString standInFolder();
+
+private:
+    QTemporaryDir m_root;
+    QByteArray m_savedPath;
+    QByteArray m_savedDataDirs;
+};
