@@ -3,6 +3,8 @@
 #include "host/HostEnvironment.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 TestHost::TestHost()
     : m_savedPath(qgetenv("PATH"))
@@ -51,4 +53,19 @@ QString TestHost::applicationFolder()
 QString TestHost::standInFolder()
 {
     return QStringLiteral(ORVANE_WINHOST_DIR);
+}
+
+bool TestHost::installStandIns() const
+{
+    const QString system32 = windowsFolder() + QStringLiteral("/system32/");
+    const QFileInfoList standIns = QDir(standInFolder()).entryInfoList(QDir::Files | QDir::Executable);
+    bool ok = !standIns.isEmpty();
+    for (const QFileInfo& standIn : standIns) {
+        const QString target = standIn.absoluteFilePath();
+        for (const QString& name : {standIn.fileName(), standIn.fileName() + QStringLiteral(".exe")}) {
+            QFile::remove(system32 + name);
+            ok = QFile::link(target, system32 + name) && ok;
+        }
+    }
+    return ok;
 }

@@ -22,6 +22,10 @@ public:
     // $PROGRAMDATA/Orvane VPN
     QString sharedDataFolder() const;
 
+    // Links every stand-in of the build into $WINDIR/system32, under its plain
+    // name and with ".exe", as Windows has them. Returns false when one fails.
+    bool installStandIns() const;
+
     // Where the build put the application folder and the Windows stand-ins.
     static QString applicationFolder();
     static QString standInFolder();
