@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+// A handle on one program that the runner service runs for the client, known by
+// the process name the service reports ("killswitch", "dns", "openvpn", ...).
+// Requests become command lines; the service's started and finished lines for
+// that name become signals.
+class ServiceProcess : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum State { NotRunning = 0, StartRequested = 1, Running = 2 };
+
+    explicit ServiceProcess(const QString& name, QObject* parent = nullptr);
+
+    virtual void start(const QString& command);
+    virtual void stop(const QString& command);
+
+    // Runs the program (first element) with the other elements as arguments;
+    // every element travels in double quotes.
+    void startProgram(const QStringList& programAndArguments);
+    void kill();
+
+    QString name() const { return m_name; }
+    int state() const { return m_state; }
+
+signals:
+    void error(int error);
+    void finished(int state);
+    void started();
+
+public slots:
+    void onProcessOutput(QString output);
+
+private:
+    const QString m_name;
+    int m_state = NotRunning;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// One reply line of the runner service: "started:<pid>,<code>,<name>" or
+// "finished:<pid>,<exit code>,<name>". Other lines (error lines included) parse
+// as Kind::None. The process id is not kept: replies are matched by name.
+struct ServiceReply
+{
+    enum class Kind { None, Started, Finished };
+
+    Kind kind = Kind::None;
+    uint code = 0;
+    QString name;
+
+    static ServiceReply parse(const QString& line);
+};
