@@ -69,3 +69,29 @@ bool TestHost::installStandIns() const
     }
     return ok;
 }
+
+bool TestHost::addAdapter(const host::EmulatedAdapter& adapter, const QString& ipv4NameServer,
+                          const QString& ipv6NameServer, const QString& pnpInstanceId) const
+{
+    return host::HostSeed::addAdapter(adapter, ipv4NameServer, ipv6NameServer, pnpInstanceId);
+}
+
+bool TestHost::addDriver(const host::EmulatedDriver& driver) const
+{
+    return host::HostSeed::addDriver(driver);
+}
+
+bool TestHost::addDriverPackage(const host::DriverPackage& package) const
+{
+    return host::HostSeed::addDriverPackage(package);
+}
+
+bool TestHost::addService(const host::ServiceRecord& service) const
+{
+    return host::HostSeed::addService(service);
+}
+
+bool TestHost::setRegistryValue(const QString& key, const QString& name, const QVariant& value) const
+{
+    return host::HostSeed::setRegistryValue(key, name, value);
+}

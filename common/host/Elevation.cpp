@@ -1,0 +1,12 @@
+#include "host/Elevation.h"
+
+#include <unistd.h>
+
+namespace host {
+
+bool isProcessElevated()
+{
+    return ::geteuid() == 0;
+}
+
+} // namespace host

@@ -1,0 +1,138 @@
+#include "host/HostSeed.h"
+
+#include "host/Registry.h"
+
+namespace host {
+
+const QString HostSeed::networkClassKey = QStringLiteral(
+    "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}");
+const QString HostSeed::networkConnectionsKey = QStringLiteral(
+    "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Network\\{4D36E972-E325-11CE-BFC1-08002BE10318}");
+const QString HostSeed::tcpipInterfacesKey =
+    QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces");
+const QString HostSeed::tcpip6InterfacesKey =
+    QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip6\\Parameters\\Interfaces");
+
+namespace {
+
+const QString netCfgInstanceId = QStringLiteral("NetCfgInstanceId");
+
+// The class key's sub key that holds the adapter: the one naming its GUID,
+// else the next free number ("0000", "0001", ...).
+QString classSubKeyFor(const QString& guid)
+{
+    auto classKey = openRegistryKey(HostSeed::networkClassKey);
+    const QStringList subKeys = classKey->childGroups();
+    for (const QString& subKey : subKeys) {
+        if (classKey->value(subKey + QLatin1Char('/') + netCfgInstanceId).toString().compare(guid, Qt::CaseInsensitive)
+            == 0)
+            return subKey;
+    }
+    int number = 0;
+    while (subKeys.contains(QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'))))
+        ++number;
+    return QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
+}
+
+bool setValues(const QString& key, const QList<QPair<QString, QVariant>>& values)
+{
+    auto settings = openRegistryKey(key);
+    for (const auto& value : values)
+        settings->setValue(value.first, value.second);
+    settings->sync();
+    return settings->status() == QSettings::NoError;
+}
+
+} // namespace
+
+bool HostSeed::addAdapter(const EmulatedAdapter& adapter, const QString& ipv4NameServer,
+                          const QString& ipv6NameServer, const QString& pnpInstanceId)
+{
+    if (!AdapterTable::store(adapter))
+        return false;
+    const QString classSubKey = classSubKeyFor(adapter.guid);
+    const QString pnpId = pnpInstanceId.isEmpty() ? QStringLiteral("ROOT\\NET\\") + classSubKey : pnpInstanceId;
+    const QString guidKey = QLatin1Char('\\') + adapter.guid;
+    return setValues(networkClassKey + QLatin1Char('\\') + classSubKey,
+                     {{QStringLiteral("MatchingDeviceId"), adapter.deviceId},
+                      {netCfgInstanceId, adapter.guid},
+                      {QStringLiteral("DriverDesc"), adapter.description}})
+           && setValues(networkConnectionsKey + guidKey + QStringLiteral("\\Connection"),
+                        {{QStringLiteral("Name"), adapter.connectionName}, {QStringLiteral("PnPInstanceId"), pnpId}})
+           && setValues(tcpipInterfacesKey + guidKey, {{QStringLiteral("NameServer"), ipv4NameServer}})
+           && setValues(tcpip6InterfacesKey + guidKey, {{QStringLiteral("NameServer"), ipv6NameServer}});
+}
+
+bool HostSeed::addDriver(const EmulatedDriver& driver)
+{
+    return DriverTable::store(driver);
+}
+
+bool HostSeed::addDriverPackage(const DriverPackage& package)
+{
+    return DriverStore::store(package);
+}
+
+bool HostSeed::addService(const ServiceRecord& service)
+{
+    return ServiceDatabase().store(service, nullptr);
+}
+
+bool HostSeed::setRegistryValue(const QString& key, const QString& name, const QVariant& value)
+{
+    return setValues(key, {{name, value}});
+}
+
+EmulatedAdapter HostSeed::tapAdapter(const QString& guid, int interfaceIndex)
+{
+    EmulatedAdapter adapter;
+    adapter.guid = guid;
+    adapter.connectionName = QStringLiteral("Local Area Connection %1").arg(interfaceIndex);
+    adapter.description = QStringLiteral("TAP-Windows Adapter V9");
+    adapter.interfaceIndex = interfaceIndex;
+    adapter.macAddress = QStringLiteral("00-FF-4A-1B-2C-%1").arg(interfaceIndex % 256, 2, 16, QLatin1Char('0')).toUpper();
+    adapter.deviceId = QStringLiteral("tap0901");
+    return adapter;
+}
+
+EmulatedDriver HostSeed::tapDriver()
+{
+    EmulatedDriver driver;
+    driver.moduleName = QStringLiteral("tap0901");
+    driver.displayName = QStringLiteral("TAP-Windows Adapter V9");
+    driver.description = driver.displayName;
+    driver.path = QStringLiteral("C:\\Windows\\system32\\drivers\\tap0901.sys");
+    return driver;
+}
+
+EmulatedDriver HostSeed::wireGuardDriver()
+{
+    EmulatedDriver driver;
+    driver.moduleName = QStringLiteral("WireGuard");
+    driver.displayName = QStringLiteral("WireGuard");
+    driver.description = driver.displayName;
+    driver.path = QStringLiteral("C:\\Windows\\system32\\drivers\\wireguard.sys");
+    return driver;
+}
+
+DriverPackage HostSeed::tapDriverPackage(const QString& publishedName)
+{
+    DriverPackage package;
+    package.publishedName = publishedName;
+    package.provider = QStringLiteral("TAP-Windows Provider V9");
+    package.date = QStringLiteral("09/27/2019");
+    package.version = QStringLiteral("9.24.2.601");
+    return package;
+}
+
+DriverPackage HostSeed::wireGuardDriverPackage(const QString& publishedName)
+{
+    DriverPackage package;
+    package.publishedName = publishedName;
+    package.provider = QStringLiteral("WireGuard LLC");
+    package.date = QStringLiteral("06/25/2021");
+    package.version = QStringLiteral("0.10.1.0");
+    return package;
+}
+
+} // namespace host

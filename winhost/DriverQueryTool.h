@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QStringList>
+
+// driverquery [/V]: the emulated driver list in the table format Windows prints.
+namespace DriverQueryTool {
+
+int run(const QStringList& arguments);
+
+} // namespace DriverQueryTool
