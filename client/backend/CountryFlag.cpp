@@ -1,0 +1,17 @@
+#include "CountryFlag.h"
+
+#include <QDebug>
+#include <QFile>
+
+QString countryFlagSource(const QString& countryCode)
+{
+    const QString unknown = QStringLiteral("qrc:/resources/icons/flags/unknown.png");
+    if (countryCode.isEmpty() || countryCode == QLatin1String("*1") || countryCode == QLatin1String("*2"))
+        return unknown;
+    const QString resource = QStringLiteral(":/resources/icons/flags/%1.png").arg(countryCode.toLower());
+    if (QFile::exists(resource))
+        return QStringLiteral("qrc") + resource;
+    qWarning().noquote()
+        << QStringLiteral("UiUtils: Resource for country code '%1' does not exist").arg(countryCode);
+    return unknown;
+}
