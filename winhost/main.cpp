@@ -3,8 +3,11 @@
 
 #include "CmdTool.h"
 #include "DriverQueryTool.h"
+#include "NvspBindTool.h"
 #include "PnpUtilTool.h"
 #include "RouteTool.h"
+#include "ScTool.h"
+#include "TapInstallTool.h"
 #include "TaskKillTool.h"
 
 #include <QCoreApplication>
@@ -25,6 +28,10 @@ const QMap<QString, ToolMain>& tools()
         {QStringLiteral("pnputil"), &PnpUtilTool::run},
         {QStringLiteral("route"), &RouteTool::run},
         {QStringLiteral("taskkill"), &TaskKillTool::run},
+        {QStringLiteral("sc"), &ScTool::run},
+        // Shipped in the application folder rather than the system's.
+        {QStringLiteral("tapinstall"), &TapInstallTool::run},
+        {QStringLiteral("nvspbind"), &NvspBindTool::run},
     };
     return table;
 }

@@ -5,8 +5,13 @@
 #include "host/WindowsError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace host {
 namespace {
@@ -55,9 +60,113 @@ bool ServiceDatabase::enumerate(QVector<ServiceRecord>* services, int* errorCode
         return false;
     }
     const QStringList files = dir.entryList({QLatin1Char('*') + recordSuffix}, QDir::Files, QDir::Name);
-    for (const QString& file : files)
-        services->append(readRecord(dir.filePath(file)));
+    for (const QString& file : files) {
+        const ServiceRecord service = readRecord(dir.filePath(file));
+        if (!dropIfDeleted(service))
+            services->append(service);
+    }
     return true;
+}
+
+bool ServiceDatabase::find(const QString& keyName, ServiceRecord* service, int* errorCode) const
+{
+    QVector<ServiceRecord> services;
+    if (!enumerate(&services, errorCode))
+        return false;
+    for (const ServiceRecord& candidate : services) {
+        if (candidate.keyName.compare(keyName, Qt::CaseInsensitive) == 0) {
+            *service = candidate;
+            return true;
+        }
+    }
+    setError(errorCode, ErrorServiceDoesNotExist);
+    return false;
+}
+
+bool ServiceDatabase::create(const ServiceRecord& service, int* errorCode) const
+{
+    ServiceRecord existing;
+    int findError = ErrorSuccess;
+    if (find(service.keyName, &existing, &findError)) {
+        setError(errorCode, existing.deletePending ? ErrorServiceMarkedForDelete : ErrorServiceExists);
+        return false;
+    }
+    if (findError != ErrorServiceDoesNotExist) {
+        setError(errorCode, findError);
+        return false;
+    }
+    ServiceRecord created = service;
+    created.processId = 0;
+    created.deletePending = false;
+    return store(created, errorCode);
+}
+
+bool ServiceDatabase::start(const QString& keyName, int* errorCode) const
+{
+    ServiceRecord service;
+    if (!find(keyName, &service, errorCode))
+        return false;
+    if (service.deletePending) {
+        setError(errorCode, ErrorServiceMarkedForDelete);
+        return false;
+    }
+    if (service.processId != 0) {
+        setError(errorCode, ErrorServiceAlreadyRunning);
+        return false;
+    }
+    // The command line is the whole image path: a quoted program path keeps
+    // its blanks, as the service control manager reads it.
+    QStringList arguments = QProcess::splitCommand(service.binaryPathName);
+    if (arguments.isEmpty()) {
+        setError(errorCode, ErrorServiceStartFailed);
+        return false;
+    }
+    // Services have no console: nothing of the caller's reaches them.
+    QProcess process;
+    process.setProgram(arguments.takeFirst());
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!process.startDetached(&service.processId)) {
+        setError(errorCode, ErrorServiceStartFailed);
+        return false;
+    }
+    return store(service, errorCode);
+}
+
+bool ServiceDatabase::stop(const QString& keyName, int* errorCode) const
+{
+    ServiceRecord service;
+    if (!find(keyName, &service, errorCode))
+        return false;
+    if (service.processId == 0) {
+        setError(errorCode, ErrorServiceNotActive);
+        return false;
+    }
+    if (::kill(static_cast<pid_t>(service.processId), SIGTERM) != 0) {
+        setError(errorCode, ErrorAccessDenied);
+        return false;
+    }
+    setError(errorCode, ErrorSuccess);
+    return true;
+}
+
+bool ServiceDatabase::remove(const QString& keyName, int* errorCode) const
+{
+    ServiceRecord service;
+    if (!find(keyName, &service, errorCode))
+        return false;
+    if (service.deletePending) {
+        setError(errorCode, ErrorServiceMarkedForDelete);
+        return false;
+    }
+    service.deletePending = true;
+    if (dropIfDeleted(service)) {
+        setError(errorCode, ErrorSuccess);
+        return true;
+    }
+    return store(service, errorCode);
 }
 
 bool ServiceDatabase::store(const ServiceRecord& service, int* errorCode) const
@@ -92,6 +201,11 @@ bool ServiceDatabase::store(const ServiceRecord& service, int* errorCode) const
 QString ServiceDatabase::recordFile(const QString& keyName) const
 {
     return m_folder + QLatin1Char('/') + keyName + recordSuffix;
+}
+
+bool ServiceDatabase::dropIfDeleted(const ServiceRecord& service) const
+{
+    return service.deletePending && service.processId == 0 && QFile::remove(recordFile(service.keyName));
 }
 
 ServiceRecord ServiceDatabase::readRecord(const QString& file) const

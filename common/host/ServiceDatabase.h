@@ -23,6 +23,16 @@ struct ServiceRecord
     bool deletePending = false;
 };
 
+// The service control manager's own error codes, with Windows' numbers.
+enum ServiceError : int {
+    ErrorServiceStartFailed = 1053,
+    ErrorServiceAlreadyRunning = 1056,
+    ErrorServiceDoesNotExist = 1060,
+    ErrorServiceNotActive = 1062,
+    ErrorServiceMarkedForDelete = 1072,
+    ErrorServiceExists = 1073,
+};
+
 // The emulated service control manager's database: one INI file per service in
 // $WINHOST_ROOT/services, named after the service's key name (see winhost/README.md).
 // Calls report failures as Windows error codes, as the service control API does.
@@ -42,11 +52,32 @@ public:
     // Creates the service's record or replaces it.
     bool store(const ServiceRecord& service, int* errorCode) const;
 
+    // OpenService and QueryServiceConfig: the service whose key name matches,
+    // letter case ignored. Fails with ErrorServiceDoesNotExist.
+    bool find(const QString& keyName, ServiceRecord* service, int* errorCode) const;
+
+    // CreateService: fails with ErrorServiceExists when the name is taken, also
+    // by a service marked for deletion.
+    bool create(const ServiceRecord& service, int* errorCode) const;
+
+    // StartService: runs the service's command line as a detached process.
+    bool start(const QString& keyName, int* errorCode) const;
+
+    // ControlService with the stop control: asks the service's process to end
+    // (SIGTERM) and returns without waiting, as the stop control does.
+    bool stop(const QString& keyName, int* errorCode) const;
+
+    // DeleteService: a stopped service goes at once; a running one is marked
+    // for deletion and goes once it has stopped.
+    bool remove(const QString& keyName, int* errorCode) const;
+
     QString folder() const { return m_folder; }
 
 private:
     QString recordFile(const QString& keyName) const;
     ServiceRecord readRecord(const QString& file) const;
+    // A stopped service that was marked for deletion: its record goes now.
+    bool dropIfDeleted(const ServiceRecord& service) const;
 
     QString m_folder;
 };
