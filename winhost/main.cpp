@@ -3,12 +3,15 @@
 
 #include "CmdTool.h"
 #include "DriverQueryTool.h"
+#include "IpconfigTool.h"
+#include "NetshTool.h"
 #include "NvspBindTool.h"
 #include "PnpUtilTool.h"
 #include "RouteTool.h"
 #include "ScTool.h"
 #include "TapInstallTool.h"
 #include "TaskKillTool.h"
+#include "WmicTool.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -28,6 +31,9 @@ const QMap<QString, ToolMain>& tools()
         {QStringLiteral("pnputil"), &PnpUtilTool::run},
         {QStringLiteral("route"), &RouteTool::run},
         {QStringLiteral("taskkill"), &TaskKillTool::run},
+        {QStringLiteral("ipconfig"), &IpconfigTool::run},
+        {QStringLiteral("netsh"), &NetshTool::run},
+        {QStringLiteral("wmic"), &WmicTool::run},
         {QStringLiteral("sc"), &ScTool::run},
         // Shipped in the application folder rather than the system's.
         {QStringLiteral("tapinstall"), &TapInstallTool::run},
