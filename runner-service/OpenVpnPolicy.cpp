@@ -1,0 +1,205 @@
+#include "OpenVpnPolicy.h"
+
+#include "LaunchError.h"
+#include "ServiceLog.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace VpnService {
+namespace {
+
+const std::size_t maximumFileSize = 1024 * 1024;
+
+// openvpn reads its configuration in pieces of at most 255 characters: the rest
+// of a longer line would be read as a line of its own, unchecked.
+const std::size_t maximumLineLength = 250;
+
+// The lines without values; management, remote and dhcp-option DNS carry values
+// and are checked word by word.
+const std::set<std::string> fixedDirectives = {
+    // The two templates.
+    "client",
+    "dev tun",
+    "auth-user-pass",
+    "auth-nocache",
+    "nobind",
+    "auth SHA256",
+    "cipher AES-256-GCM",
+    "tls-client",
+    "tls-cipher TLS-ECDHE-ECDSA-WITH-AES-256-GCM-SHA384",
+    "remote-cert-eku \"TLS Web Server Authentication\"",
+    "persist-key",
+    "persist-tun",
+    "data-ciphers AES-256-GCM",
+    "compress lz4-v2",
+    // The directives added for each connection.
+    "verb 3",
+    "register-dns",
+    "dhcp-renew",
+    "block-outside-dns",
+    "mute-replay-warnings",
+    "replay-window 256",
+    "pull-filter ignore ifconfig-ipv6",
+    "pull-filter ignore route-ipv6",
+    "pull-filter ignore 'redirect-gateway ipv6'",
+    "pull-filter ignore 'dhcp-option DNS'",
+    "pull-filter ignore 'dhcp-option DNS6'",
+};
+
+const std::set<std::string> inlineBlocks = {"tls-crypt", "ca"};
+
+std::string trimmed(const std::string& line)
+{
+    const char* blanks = " \t\r";
+    const std::size_t first = line.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return std::string();
+    const std::size_t last = line.find_last_not_of(blanks);
+    return line.substr(first, last - first + 1);
+}
+
+std::vector<std::string> wordsOf(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t blank = line.find(' ', start);
+        words.push_back(line.substr(start, blank - start));
+        if (blank == std::string::npos)
+            return words;
+        start = blank + 1;
+    }
+}
+
+bool consistsOf(const std::string& text, const std::string& characters)
+{
+    return !text.empty() && text.find_first_not_of(characters) == std::string::npos;
+}
+
+bool isPort(const std::string& word)
+{
+    return consistsOf(word, "0123456789") && word.size() <= 5 && std::stoul(word) >= 1
+        && std::stoul(word) <= 65535;
+}
+
+bool isHost(const std::string& word)
+{
+    return consistsOf(word, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:");
+}
+
+bool isAddress(const std::string& word)
+{
+    return consistsOf(word, "0123456789abcdefABCDEF.:");
+}
+
+std::string blockOpenedBy(const std::string& line)
+{
+    if (line.size() < 3 || line.front() != '<' || line.back() != '>')
+        return std::string();
+    const std::string name = line.substr(1, line.size() - 2);
+    return inlineBlocks.count(name) ? name : std::string();
+}
+
+std::filesystem::path normalPath(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::path normal = std::filesystem::weakly_canonical(path, error);
+    return error ? path.lexically_normal() : normal;
+}
+
+} // namespace
+
+OpenVpnPolicy::OpenVpnPolicy(const std::filesystem::path& logFile)
+    : m_logFile(normalPath(logFile))
+{
+}
+
+void OpenVpnPolicy::checkArguments(const std::vector<std::string>& arguments) const
+{
+    const bool allowed = arguments.size() == 9 && arguments[0] == "--config"
+        && !arguments[configArgument].empty() && arguments[2] == "--management" && arguments[3] == "127.0.0.1"
+        && isPort(arguments[4]) && arguments[5] == "--management-query-passwords"
+        && arguments[6] == "--management-client" && arguments[7] == "--log-append"
+        && normalPath(arguments[8]) == m_logFile;
+    if (!allowed) {
+        ServiceLog::error("[OpenVpnPolicy] Arguments refused");
+        throw LaunchError("openvpn arguments are not allowed");
+    }
+}
+
+std::string OpenVpnPolicy::readAllowedConfig(const std::string& path)
+{
+    std::error_code error;
+    std::ifstream stream;
+    if (std::filesystem::is_regular_file(path, error))
+        stream.open(path, std::ios::binary);
+    // One byte more than allowed tells a file that is too large.
+    std::string text(maximumFileSize + 1, '\0');
+    if (stream.is_open())
+        stream.read(&text[0], static_cast<std::streamsize>(text.size()));
+    if (!stream.is_open() || stream.bad())
+        throw LaunchError("openvpn configuration cannot be read");
+    text.resize(static_cast<std::size_t>(stream.gcount()));
+
+    if (text.size() > maximumFileSize) {
+        ServiceLog::error("[OpenVpnPolicy] Configuration refused, larger than " + std::to_string(maximumFileSize)
+                          + " bytes");
+        throw LaunchError("openvpn configuration is not allowed");
+    }
+    const std::size_t refusedLine = firstRefusedLine(text);
+    if (refusedLine != 0) {
+        ServiceLog::error("[OpenVpnPolicy] Configuration refused, line " + std::to_string(refusedLine)
+                          + " is not allowed");
+        throw LaunchError("openvpn configuration is not allowed");
+    }
+    return text;
+}
+
+std::size_t OpenVpnPolicy::firstRefusedLine(const std::string& text)
+{
+    std::istringstream stream(text);
+    std::string line;
+    std::size_t number = 0;
+    std::string openBlock;
+    while (std::getline(stream, line)) {
+        ++number;
+        if (line.size() > maximumLineLength)
+            return number;
+        const std::string content = trimmed(line);
+        if (!openBlock.empty()) {
+            // Only the exact closing tag may end the block: openvpn would end it at
+            // any line that starts with the tag and read on after it.
+            if (content == "</" + openBlock + ">")
+                openBlock.clear();
+            else if (content.find_first_of("<>") != std::string::npos)
+                return number;
+            continue;
+        }
+        if (content.empty() || content.front() == '#' || content.front() == ';')
+            continue;
+        openBlock = blockOpenedBy(content);
+        if (openBlock.empty() && !isAllowedDirective(content))
+            return number;
+    }
+    return openBlock.empty() ? 0 : number + 1;
+}
+
+bool OpenVpnPolicy::isAllowedDirective(const std::string& line)
+{
+    if (fixedDirectives.count(line))
+        return true;
+    const std::vector<std::string> words = wordsOf(line);
+    if (words.size() == 3 && words[0] == "management")
+        return words[1] == "127.0.0.1" && isPort(words[2]);
+    if (words.size() == 4 && words[0] == "remote")
+        return isHost(words[1]) && isPort(words[2]) && (words[3] == "udp" || words[3] == "tcp");
+    if (words.size() == 3 && words[0] == "dhcp-option" && words[1] == "DNS")
+        return isAddress(words[2]);
+    return false;
+}
+
+} // namespace VpnService

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "LaunchCommand.h"
+#include "LaunchPolicy.h"
+#include "LaunchSpec.h"
+
+#include <Poco/BasicEvent.h>
+#include <Poco/Process.h>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace VpnService {
+
+// Starts the processes the clients ask for, watches them, and announces each end
+// with a finished line. One per service process.
+//
+// Lock order: the running-list mutex comes before the send mutex of a connection
+// (processFinished is raised and started lines are sent with the running-list
+// mutex held), never the reverse.
+class ProcessMonitor
+{
+public:
+    enum class StopResult { Stopped, NotRunning, Failed };
+
+    explicit ProcessMonitor(LaunchPolicy policy);
+    ~ProcessMonitor();
+
+    ProcessMonitor(const ProcessMonitor&) = delete;
+    ProcessMonitor& operator=(const ProcessMonitor&) = delete;
+
+    // The process-wide monitor. Connections hold it while they live, so it stays
+    // valid for them after the service has let it go.
+    static void create(LaunchPolicy policy);
+    static std::shared_ptr<ProcessMonitor> instance();
+    // Stops the watcher and lets the monitor go.
+    static void destroy();
+
+    // Starts a process and watches it. announceStarted gets its id before the
+    // watcher can see it, so that its started line always precedes its finished
+    // line. Throws LaunchError.
+    void launch(const LaunchSpec& spec, const std::function<void(Poco::ProcessHandle::PID)>& announceStarted);
+    // Remembers a process to start when the service ends. Throws LaunchError when
+    // the request is refused.
+    void addAtExit(const LaunchSpec& spec);
+    // Ends a watched process; its finished line follows from the watcher.
+    StopResult stop(unsigned long processId);
+    // Starts a program found through the search path without watching it.
+    void launchUnwatched(const std::string& program, const std::vector<std::string>& arguments);
+    // Starts every process registered for the service's end, once.
+    void runAtExit();
+
+    static std::string startedLine(Poco::ProcessHandle::PID processId, const std::string& name);
+
+    // Raised with each finished line.
+    Poco::BasicEvent<const std::string> processFinished;
+
+private:
+    struct RunningProcess
+    {
+        Poco::ProcessHandle handle;
+        LaunchSpec spec;
+        std::string privateFile;
+        bool stopRequested;
+    };
+
+    struct AtExitProcess
+    {
+        LaunchSpec spec;
+        LaunchCommand command;
+    };
+
+    static Poco::ProcessHandle start(const LaunchCommand& command);
+    void watch();
+    void reportFinishedProcesses();
+    void reapUnwatchedProcesses();
+    void stopWatching();
+
+    const std::string m_logPrefix = "[ProcessMonitor]";
+    const LaunchPolicy m_policy;
+
+    std::mutex m_runningMutex;
+    std::vector<RunningProcess> m_running;
+    std::vector<Poco::ProcessHandle> m_unwatched;
+
+    std::mutex m_atExitMutex;
+    std::vector<AtExitProcess> m_atExit;
+
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopCondition;
+    bool m_stopRequested = false;
+    std::thread m_watcher;
+};
+
+} // namespace VpnService

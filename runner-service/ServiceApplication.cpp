@@ -1,0 +1,248 @@
+#include "ServiceApplication.h"
+
+#include "LaunchPolicy.h"
+#include "ProcessMonitor.h"
+#include "RequestHandlerFactory.h"
+#include "ServiceLog.h"
+#include "TerminationRequest.h"
+
+#include "host/HostEnvironment.h"
+
+#include <Poco/Environment.h>
+#include <Poco/Exception.h>
+#include <Poco/File.h>
+#include <Poco/Net/HTTPServer.h>
+#include <Poco/Net/HTTPServerParams.h>
+#include <Poco/Net/Net.h>
+#include <Poco/Net/SocketAddress.h>
+#include <Poco/NumberParser.h>
+#include <Poco/Path.h>
+#include <Poco/Process.h>
+#include <Poco/Timespan.h>
+#include <Poco/Util/HelpFormatter.h>
+#include <Poco/Util/Option.h>
+#include <Poco/Util/OptionSet.h>
+
+#include <cstdio>
+#include <iostream>
+
+namespace VpnService {
+namespace {
+
+const Poco::UInt16 fixedPort = 57555;
+const int connectionThreadLimit = 128;
+
+std::string sharedDataFolder()
+{
+    return host::programDataFolder() + "/Orvane VPN";
+}
+
+std::string pocoVersion()
+{
+    const unsigned version = Poco::Environment::libraryVersion();
+    return std::to_string((version >> 24) & 0xFF) + "." + std::to_string((version >> 16) & 0xFF) + "."
+        + std::to_string((version >> 8) & 0xFF);
+}
+
+} // namespace
+
+ServiceApplication::ServiceApplication(Poco::UInt16 port)
+    : m_port(port)
+{
+}
+
+ServiceApplication::~ServiceApplication()
+{
+    Poco::Net::uninitializeNetwork();
+}
+
+Poco::UInt16 ServiceApplication::commandPort()
+{
+    unsigned port = 0;
+    if (Poco::NumberParser::tryParseUnsigned(Poco::Environment::get("ORVANE_RUNNER_PORT", ""), port) && port >= 1
+        && port <= 65535)
+        return static_cast<Poco::UInt16>(port);
+    return fixedPort;
+}
+
+void ServiceApplication::initialize(Poco::Util::Application& self)
+{
+    m_commandPath = argv().empty() ? std::string() : argv().front();
+    m_logFile = logPath();
+    if (!m_logFile.empty())
+        ServiceLog::setPath(m_logFile);
+
+    if (m_configFile.empty()) {
+        loadConfiguration();
+    } else {
+        loadConfiguration(m_configFile);
+        log("Loaded configuation: " + m_configFile);
+    }
+    ServerApplication::initialize(self);
+    Poco::Net::initializeNetwork();
+}
+
+void ServiceApplication::defineOptions(Poco::Util::OptionSet& options)
+{
+    ServerApplication::defineOptions(options);
+    options.addOption(Poco::Util::Option("help", "h", "Display help information on command line arguments.")
+                          .required(false)
+                          .repeatable(false));
+    options.addOption(Poco::Util::Option("configfile", "c", "Load config file from given file.")
+                          .required(false)
+                          .repeatable(false)
+                          .argument("config file"));
+    options.addOption(Poco::Util::Option("logfile", "l", "Write log file to given file.")
+                          .required(false)
+                          .repeatable(false)
+                          .argument("log file"));
+}
+
+void ServiceApplication::handleOption(const std::string& name, const std::string& value)
+{
+    ServerApplication::handleOption(name, value);
+    if (name == "help") {
+        m_helpRequested = true;
+        m_skipCleanup = true;
+        stopOptionsProcessing();
+    } else if (name == "configfile") {
+        m_configFile = value;
+    } else if (name == "logfile") {
+        m_logFile = value;
+    }
+}
+
+int ServiceApplication::main(const std::vector<std::string>&)
+{
+    if (m_helpRequested) {
+        displayHelp();
+        return EXIT_OK;
+    }
+    if (!ServiceLog::information("")) {
+        std::fprintf(stderr, "Fatal error, cannot open file: '%s'\n", m_logFile.c_str());
+        return EXIT_NOPERM;
+    }
+    TerminationRequest::catchSignals();
+    try {
+        serveUntilTerminated();
+    } catch (const Poco::Exception& e) {
+        ServiceLog::error(m_logPrefix + " Error: " + e.displayText());
+        throw;
+    }
+    return EXIT_OK;
+}
+
+void ServiceApplication::serveUntilTerminated()
+{
+    log("VPN service, POCO version " + pocoVersion());
+    log("Log file: '" + m_logFile + "'");
+    log("Working directory '" + applicationFolder() + "'");
+
+    log("Network initialization");
+    Poco::Net::initializeNetwork();
+
+    log("Checking network ports");
+    checkPort(m_port);
+
+    ProcessMonitor::create(LaunchPolicy(applicationFolder(), sharedDataFolder()));
+    Poco::Net::HTTPServerParams::Ptr parameters = new Poco::Net::HTTPServerParams;
+    parameters->setTimeout(Poco::Timespan(1, 0, 0, 0, 0));
+    m_connectionThreads = std::make_unique<Poco::ThreadPool>(2, connectionThreadLimit);
+    Poco::Net::HTTPServer server(new RequestHandlerFactory, *m_connectionThreads, listeningSocket(), parameters);
+
+    log("Starting server");
+    server.start();
+
+    log("Resettings settings to default");
+    initializeEnvironment();
+
+    log("Waitng for a termination...");
+    TerminationRequest::wait();
+
+    server.stop();
+    log("Stopped");
+}
+
+void ServiceApplication::displayHelp() const
+{
+    Poco::Util::HelpFormatter formatter(options());
+    formatter.setCommand(commandName());
+    formatter.setUsage("<options>");
+    formatter.setHeader("Options:");
+    formatter.format(std::cout);
+}
+
+std::string ServiceApplication::logPath() const
+{
+    const std::string folder = sharedDataFolder();
+    try {
+        Poco::File(folder).createDirectories();
+    } catch (const Poco::Exception&) {
+        // The first log line reports the unusable folder.
+    }
+    return folder + "/" + Poco::Path(m_commandPath).getBaseName() + ".log";
+}
+
+std::string ServiceApplication::applicationFolder() const
+{
+    return config().getString("application.dir");
+}
+
+bool ServiceApplication::runTool(const std::string& name, const std::vector<std::string>& arguments)
+{
+    const std::string path = applicationFolder() + name + ".exe";
+    if (!Poco::File(path).exists()) {
+        ServiceLog::warning(m_logPrefix + " File '" + path + "' does not exist!");
+        return false;
+    }
+
+    std::string command = "\"" + path + "\"";
+    for (const std::string& argument : arguments)
+        command += " " + argument;
+    log("Execute command '" + command + "'");
+
+    // Started directly, without a command interpreter, so that no word of the
+    // command can be read as shell syntax.
+    int status = -1;
+    try {
+        status = Poco::Process::launch(path, Poco::Process::Args(arguments.begin(), arguments.end())).wait();
+    } catch (const Poco::Exception& e) {
+        ServiceLog::error(m_logPrefix + " Cannot run '" + path + "': " + e.displayText());
+    }
+    log("Command finished with status " + std::to_string(status));
+    return status == 0;
+}
+
+void ServiceApplication::initializeEnvironment()
+{
+    log("Initialize environment with defauls settings");
+    runTool("killswitch", {"disable", "all"});
+    runTool("dns", {"reset"});
+}
+
+// Address reuse lets the port be taken again while connections of an earlier run
+// linger after their close; a listening socket still holds it. Sharing the port
+// (port reuse) stays off, so a second instance cannot listen beside the first.
+void ServiceApplication::checkPort(Poco::UInt16 port)
+{
+    Poco::Net::ServerSocket socket;
+    socket.bind(Poco::Net::SocketAddress(Poco::Net::IPAddress(), port), true, false);
+    socket.close();
+}
+
+// Loopback only: whoever reaches this port can start programs with the
+// service's rights.
+Poco::Net::ServerSocket ServiceApplication::listeningSocket() const
+{
+    Poco::Net::ServerSocket socket;
+    socket.bind(Poco::Net::SocketAddress("127.0.0.1", m_port), true, false);
+    socket.listen(64);
+    return socket;
+}
+
+void ServiceApplication::log(const std::string& text) const
+{
+    ServiceLog::information(m_logPrefix + " " + text);
+}
+
+} // namespace VpnService

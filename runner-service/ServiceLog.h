@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace VpnService {
+
+// The one log of the service process, shared by all threads. Lines go to the
+// log file and to the console as "date time.tenths<TAB>priority letter<TAB>text".
+namespace ServiceLog {
+
+// Remembers the log file and sets the logger up on it. When that fails, the
+// next line written tries again with the same path.
+void setPath(const std::string& path);
+
+// Each writes one finished text and returns false when it could not be written.
+bool information(const std::string& text);
+bool warning(const std::string& text);
+bool error(const std::string& text);
+bool debug(const std::string& text);
+
+} // namespace ServiceLog
+} // namespace VpnService

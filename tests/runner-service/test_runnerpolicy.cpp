@@ -1,0 +1,367 @@
+// What the runner service agrees to start with its rights: programs of its own
+// application folder, and openvpn only as the client starts it.
+
+#include "RunnerServiceFixture.h"
+
+#include <memory>
+
+using namespace RunnerTest;
+
+namespace {
+
+const QString launcher = QStringLiteral("openvpn/x86_64/bin/openvpn.exe");
+
+// Records its arguments, the configuration it was given and that file's mode.
+const QByteArray launcherScript = "#!/bin/sh\n"
+                                  "printf '%s\\n' \"$@\" > \"$WINHOST_ROOT/openvpn-args-$$.txt\"\n"
+                                  "cp \"$2\" \"$WINHOST_ROOT/openvpn-config-$$.txt\"\n"
+                                  "stat -c %a \"$2\" > \"$WINHOST_ROOT/openvpn-mode-$$.txt\"\n";
+
+QByteArray lines(const QStringList& texts, const char* lineEnd = "\r\n")
+{
+    QByteArray text;
+    for (const QString& line : texts)
+        text += line.toLatin1() + lineEnd;
+    return text;
+}
+
+QStringList staticKeyBlock()
+{
+    QStringList block = {"<tls-crypt>", "#", "# 2048 bit OpenVPN static key", "#",
+                         "-----BEGIN OpenVPN Static key V1-----"};
+    for (int i = 0; i < 16; ++i)
+        block << QString("%1").arg(i, 32, 16, QChar('a'));
+    block << "-----END OpenVPN Static key V1-----"
+          << ""
+          << "</tls-crypt>";
+    return block;
+}
+
+QStringList certificateBlock()
+{
+    QStringList block = {"", "<ca>", "-----BEGIN CERTIFICATE-----"};
+    for (int i = 0; i < 11; ++i)
+        block << QString(64, QChar('A' + i));
+    block << "-----END CERTIFICATE-----"
+          << ""
+          << "</ca>";
+    return block;
+}
+
+// A configuration as the client writes it from its general template.
+QStringList generalConfig(const QString& remote, const QStringList& additional)
+{
+    return QStringList{"client",
+                       "dev tun",
+                       "management 127.0.0.1 61973",
+                       "remote " + remote,
+                       "auth-user-pass",
+                       "auth-nocache",
+                       "nobind",
+                       "auth SHA256",
+                       "cipher AES-256-GCM",
+                       "tls-client",
+                       "tls-cipher TLS-ECDHE-ECDSA-WITH-AES-256-GCM-SHA384",
+                       "remote-cert-eku \"TLS Web Server Authentication\"",
+                       "persist-key",
+                       "persist-tun",
+                       "data-ciphers AES-256-GCM",
+                       ""}
+        + additional + QStringList{""} + staticKeyBlock() + certificateBlock();
+}
+
+// The stealth template: no management line, the local tunnel end, compression.
+QStringList stealthConfig(const QStringList& additional)
+{
+    QStringList config = generalConfig("127.0.0.1 1194 tcp", additional);
+    config.removeAll("management 127.0.0.1 61973");
+    config.replaceInStrings("data-ciphers AES-256-GCM", "compress lz4-v2");
+    return config;
+}
+
+const QStringList udpProxyDnsAdditions = {"verb 3",
+                                          "register-dns",
+                                          "dhcp-renew",
+                                          "block-outside-dns",
+                                          "mute-replay-warnings",
+                                          "replay-window 256",
+                                          "pull-filter ignore ifconfig-ipv6",
+                                          "pull-filter ignore route-ipv6",
+                                          "pull-filter ignore 'redirect-gateway ipv6'",
+                                          "pull-filter ignore 'dhcp-option DNS'",
+                                          "pull-filter ignore 'dhcp-option DNS6'",
+                                          "dhcp-option DNS 127.0.0.1"};
+
+} // namespace
+
+class TestRunnerPolicy : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Service> m_service;
+    std::unique_ptr<Client> m_client;
+    int m_configCount = 0;
+
+    QString logPath() const { return m_service->host().sharedDataFolder() + "/openrunner-service.log"; }
+
+    // The openvpn command line as the client sends it: every word quoted.
+    QString openVpnRequest(const QStringList& arguments) const
+    {
+        QStringList words = {m_service->programPath(launcher)};
+        words += arguments;
+        for (QString& word : words)
+            word = quoted(word);
+        return "start: " + words.join(' ');
+    }
+
+    QStringList clientArguments(const QString& config) const
+    {
+        return {"--config",
+                config,
+                "--management",
+                "127.0.0.1",
+                "61973",
+                "--management-query-passwords",
+                "--management-client",
+                "--log-append",
+                logPath()};
+    }
+
+    QString writeConfig(const QByteArray& text)
+    {
+        const QString path = m_service->host().root() + QString("/config-%1.ovpn").arg(++m_configCount);
+        return writeFile(path, text) ? path : QString();
+    }
+
+    // The reply to starting openvpn with this configuration.
+    QString startWithConfig(const QByteArray& text)
+    {
+        m_client->send(openVpnRequest(clientArguments(writeConfig(text))));
+        const QString answer = m_client->nextAnswer();
+        // Its end is awaited, so that no finished line is left for later requests.
+        const Reply started = Reply::parse(answer);
+        if (started.kind == "started")
+            m_client->finishedLineOf(started.processId);
+        return answer;
+    }
+
+    int launcherRuns() const
+    {
+        return QDir(m_service->host().root()).entryList({"openvpn-args-*"}).size();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_service = std::make_unique<Service>();
+        QVERIFY(m_service->writeProgram(launcher, launcherScript));
+        QVERIFY(m_service->start());
+        m_client = std::make_unique<Client>(m_service->port());
+        QVERIFY(m_client->isConnected());
+    }
+
+    void cleanupTestCase()
+    {
+        m_client.reset();
+        m_service.reset();
+    }
+
+    void openVpnGetsAPrivateCopyOfTheCheckedConfig()
+    {
+        const QByteArray config = lines(generalConfig("203.0.113.7 1194 udp", udpProxyDnsAdditions));
+        const QString original = writeConfig(config);
+        m_client->send(openVpnRequest(clientArguments(original)));
+
+        const Reply started = Reply::parse(m_client->nextAnswer());
+        QCOMPARE(started.kind, QString("started"));
+        QCOMPARE(started.name, QString("openvpn"));
+        const Reply finished = Reply::parse(m_client->finishedLineOf(started.processId));
+        QCOMPARE(finished.processId, started.processId);
+        QCOMPARE(finished.code, QString("0"));
+
+        const QString root = m_service->host().root();
+        const QStringList arguments = QString::fromUtf8(readFile(root + QString("/openvpn-args-%1.txt").arg(started.processId)))
+                                          .split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(arguments.size(), 9);
+        const QString copy = arguments[1];
+        QVERIFY(copy != original);
+        QCOMPARE(arguments.mid(2), clientArguments(original).mid(2));
+        QCOMPARE(readFile(root + QString("/openvpn-config-%1.txt").arg(started.processId)), config);
+        QCOMPARE(readFile(root + QString("/openvpn-mode-%1.txt").arg(started.processId)), QByteArray("600\n"));
+        // The copy goes with the process; the client's own file stays the client's.
+        QVERIFY(!QFile::exists(copy));
+        QCOMPARE(readFile(original), config);
+    }
+
+    void configsTheClientWrites_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::newRow("udp, ipv6 off, proxy dns")
+            << lines(generalConfig("203.0.113.7 1194 udp", udpProxyDnsAdditions));
+        QTest::newRow("tcp, ipv6 on, automatic dns")
+            << lines(generalConfig("vpn-1.example.net 443 tcp", {"verb 3", "register-dns", "dhcp-renew",
+                                                                  "block-outside-dns"}));
+        QTest::newRow("custom dns, ipv6 server")
+            << lines(generalConfig("2001:db8::7 1194 udp", {"verb 3", "pull-filter ignore 'dhcp-option DNS'",
+                                                             "pull-filter ignore 'dhcp-option DNS6'",
+                                                             "dhcp-option DNS 9.9.9.9",
+                                                             "dhcp-option DNS 2620:fe::fe"}));
+        QTest::newRow("stealth") << lines(stealthConfig({"verb 3", "register-dns"}));
+        QTest::newRow("template without additions") << lines(generalConfig("198.51.100.1 1194 udp", {}));
+        QTest::newRow("line feeds only") << lines(generalConfig("203.0.113.7 1194 udp", udpProxyDnsAdditions), "\n");
+        QTest::newRow("comments and indentation")
+            << lines(QStringList{"# written by hand", "; another comment", "  client  ", "\tnobind"});
+    }
+
+    void configsTheClientWrites()
+    {
+        QFETCH(QByteArray, config);
+        const QString reply = startWithConfig(config);
+        QCOMPARE(Reply::parse(reply).kind, QString("started"));
+    }
+
+    void configsWithOtherDirectives_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        const QStringList good = generalConfig("203.0.113.7 1194 udp", udpProxyDnsAdditions);
+        auto with = [&good](const QStringList& extra) { return lines(good + extra); };
+        QTest::newRow("script-security") << with({"script-security 2"});
+        QTest::newRow("up script") << with({"up /tmp/up.sh"});
+        QTest::newRow("plugin") << with({"plugin /tmp/evil.so"});
+        QTest::newRow("included config") << with({"config /tmp/other.ovpn"});
+        QTest::newRow("management on every address") << with({"management 0.0.0.0 7505"});
+        QTest::newRow("password file") << with({"auth-user-pass /etc/shadow"});
+        QTest::newRow("log file") << with({"log /etc/passwd"});
+        QTest::newRow("other device") << with({"dev tap"});
+        QTest::newRow("remote with shell text") << with({"remote a;b 1194 udp"});
+        QTest::newRow("remote port 0") << with({"remote 203.0.113.7 0 udp"});
+        QTest::newRow("dns option text") << with({"dhcp-option DNS 1.1.1.1;x"});
+        QTest::newRow("two blanks") << with({"verb  3"});
+        QTest::newRow("connection block") << with({"<connection>", "remote 203.0.113.8 1194 udp", "</connection>"});
+        QTest::newRow("directive after the closing tag") << with({"<ca>", "AAAA", "</ca> script-security 2"});
+        QTest::newRow("tag inside a block") << with({"<ca>", "AAAA", " </ca>x", "</ca>"});
+        QTest::newRow("unterminated block") << with({"<tls-crypt>", "abcd"});
+        QTest::newRow("long comment hiding a directive") << with({"#" + QString(254, 'x') + "script-security 2"});
+        QTest::newRow("zero byte") << lines(good) + QByteArray("client") + '\0' + QByteArray("script-security 2\r\n");
+        QTest::newRow("single-quoted remote-cert-eku")
+            << with({"remote-cert-eku 'TLS Web Server Authentication'"});
+    }
+
+    void configsWithOtherDirectives()
+    {
+        QFETCH(QByteArray, config);
+        const int runs = launcherRuns();
+        QCOMPARE(errorMessage(startWithConfig(config)), QString("openvpn configuration is not allowed"));
+        QCOMPARE(launcherRuns(), runs);
+        QVERIFY(m_service->logText().contains("[OpenVpnPolicy] Configuration refused"));
+    }
+
+    void configThatCannotBeRead_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "%ROOT%/missing.ovpn" << "openvpn configuration cannot be read";
+        QTest::newRow("folder") << "%ROOT%" << "openvpn configuration cannot be read";
+        QTest::newRow("empty") << "" << "openvpn arguments are not allowed";
+    }
+
+    void configThatCannotBeRead()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        m_client->send(openVpnRequest(clientArguments(path.replace("%ROOT%", m_service->host().root()))));
+        QCOMPARE(errorMessage(m_client->nextAnswer()), message);
+    }
+
+    void oversizedConfigIsRefused()
+    {
+        QByteArray config = lines(generalConfig("203.0.113.7 1194 udp", {}));
+        while (config.size() <= 1024 * 1024)
+            config += "# padding\r\n";
+        QCOMPARE(errorMessage(startWithConfig(config)), QString("openvpn configuration is not allowed"));
+    }
+
+    void argumentsOtherThanTheClients_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("replacement");
+        QTest::newRow("management on every address") << 3 << "0.0.0.0";
+        QTest::newRow("management port 0") << 4 << "0";
+        QTest::newRow("management port 70000") << 4 << "70000";
+        QTest::newRow("log elsewhere") << 8 << "/etc/cron.d/evil";
+        QTest::newRow("log beside it") << 8 << "%DATA%/other.log";
+        QTest::newRow("log escaping with ..") << 8 << "%DATA%/../openrunner-service.log";
+        QTest::newRow("script option") << 6 << "--script-security";
+        QTest::newRow("no management client") << 6 << "--management-hold";
+    }
+
+    void argumentsOtherThanTheClients()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, replacement);
+        QStringList arguments = clientArguments(writeConfig(lines(generalConfig("203.0.113.7 1194 udp", {}))));
+        arguments[index] = replacement.replace("%DATA%", m_service->host().sharedDataFolder());
+        m_client->send(openVpnRequest(arguments));
+        QCOMPARE(errorMessage(m_client->nextAnswer()), QString("openvpn arguments are not allowed"));
+    }
+
+    void argumentListChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("extra argument") << "append";
+        QTest::newRow("missing argument") << "drop";
+        QTest::newRow("no arguments") << "clear";
+        QTest::newRow("other order") << "swap";
+    }
+
+    void argumentListChanges()
+    {
+        QFETCH(QString, change);
+        QStringList arguments = clientArguments(writeConfig(lines(generalConfig("203.0.113.7 1194 udp", {}))));
+        if (change == "append")
+            arguments << "--script-security" << "2";
+        else if (change == "drop")
+            arguments.removeAt(6);
+        else if (change == "clear")
+            arguments.clear();
+        else
+            arguments.swapItemsAt(5, 6);
+        m_client->send(openVpnRequest(arguments));
+        QCOMPARE(errorMessage(m_client->nextAnswer()), QString("openvpn arguments are not allowed"));
+    }
+
+    void atExitOpenVpnIsCheckedWhenRegistered()
+    {
+        QStringList arguments = clientArguments(writeConfig(lines({"client", "script-security 2"})));
+        m_client->send("atexit: " + openVpnRequest(arguments).mid(QString("start: ").size()));
+        QCOMPARE(errorMessage(m_client->nextAnswer()), QString("openvpn configuration is not allowed"));
+    }
+
+    void linksCannotLeadOutOfTheFolder_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("program outside") << "/bin/true" << "error";
+        QTest::newRow("folder outside") << "/usr/bin" << "error";
+        QTest::newRow("program inside") << "%DIR%/exit.exe" << "started";
+    }
+
+    void linksCannotLeadOutOfTheFolder()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, reply);
+        const QString link = m_service->programPath(QString("link-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+        QVERIFY(QFile::link(target.replace("%DIR%", m_service->folder()), link));
+        const QString program = QFileInfo(target).isDir() ? link + "/true" : link;
+        m_client->send("start: " + quoted(program));
+        const QString answer = m_client->nextAnswer();
+        if (reply == "error")
+            QCOMPARE(errorMessage(answer), QString("process is not allowed"));
+        else
+            QCOMPARE(Reply::parse(answer).kind, QString("started"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRunnerPolicy)
+#include "test_runnerpolicy.moc"
