@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 // What the client knows of one VPN server, as the server list feed gives it.
@@ -21,3 +22,5 @@ struct ServerData
     bool operator==(const ServerData& other) const;
     bool operator!=(const ServerData& other) const { return !(*this == other); }
 };
+
+Q_DECLARE_METATYPE(ServerData)

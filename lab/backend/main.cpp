@@ -1,0 +1,5 @@
+#include "LabBackendApplication.h"
+
+#include <iostream>
+
+POCO_SERVER_MAIN(LabBackendApplication)
