@@ -47,7 +47,7 @@ private slots:
 
         QVERIFY(initialStatus.wait(10000));
         exitProcess.startProgram({service.programPath(QStringLiteral("exit.exe")), QStringLiteral("4")});
-        QVERIFY(log.contains(QtWarningMsg, QRegularExpression("data will be buffered: start: ")));
+        QVERIFY(log.count(QtWarningMsg, QRegularExpression("data will be buffered: start: ")) > 0);
         QTRY_VERIFY_WITH_TIMEOUT(log.count(QtWarningMsg, QStringLiteral("ServiceController: Reopen connection")) >= 2,
                                  10000);
 
