@@ -12,11 +12,16 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace VpnService {
 namespace {
+
+constexpr int unwatchedWaitMs = 10000;
+constexpr int unwatchedPollMs = 10;
+
 
 std::mutex instanceMutex;
 std::shared_ptr<ProcessMonitor> currentMonitor;
@@ -140,6 +145,13 @@ void ProcessMonitor::launchUnwatched(const std::string& program, const std::vect
     if (!Poco::Path::find(Poco::Environment::get("PATH", ""), program, found))
         throw LaunchError::systemError("Cannot launch process: " + program, ENOENT);
     const Poco::ProcessHandle handle = start({found.toString(), arguments, std::string()});
+    // The connection's next request is often an openvpn start, which the kill of
+    // an init request must not hit: give the program a few seconds to finish.
+    for (int waited = 0; waited < unwatchedWaitMs; waited += unwatchedPollMs) {
+        if (exitCodeIfFinished(handle.id(), false))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(unwatchedPollMs));
+    }
     // Kept only to collect the process when it ends.
     std::lock_guard<std::mutex> lock(m_runningMutex);
     m_unwatched.push_back(handle);

@@ -50,7 +50,8 @@ public:
     void addAtExit(const LaunchSpec& spec);
     // Ends a watched process; its finished line follows from the watcher.
     StopResult stop(unsigned long processId);
-    // Starts a program found through the search path without watching it.
+    // Runs a program found through the search path without watching it, giving
+    // it a few seconds to end before the caller goes on.
     void launchUnwatched(const std::string& program, const std::vector<std::string>& arguments);
     // Starts every process registered for the service's end, once.
     void runAtExit();

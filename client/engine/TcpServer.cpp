@@ -5,6 +5,30 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#ifdef Q_OS_LINUX
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
+namespace {
+
+// The management dialogue is a chain of short commands and answers; delayed
+// acknowledgements would hold each answer back by tens of milliseconds. The
+// kernel's quick-acknowledgement mode lasts only a while, hence the renewal on
+// every read.
+void renewQuickAcknowledgements(QTcpSocket* socket)
+{
+#ifdef Q_OS_LINUX
+    const int enabled = 1;
+    ::setsockopt(int(socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &enabled, sizeof enabled);
+#else
+    Q_UNUSED(socket)
+#endif
+}
+
+} // namespace
+
 TcpServer::TcpServer(QObject* parent)
     : QObject(parent)
 {
@@ -57,6 +81,12 @@ qint64 TcpServer::writeData(const char* data)
     return m_client->write(data);
 }
 
+void TcpServer::flush()
+{
+    if (isClientOpen())
+        m_client->flush();
+}
+
 void TcpServer::onAcceptError(QAbstractSocket::SocketError error)
 {
     qCritical().noquote() << objectName() + QStringLiteral(": Accept error: %1").arg(int(error));
@@ -72,6 +102,7 @@ void TcpServer::onNewConnection()
     if (!m_client)
         return;
 
+    m_client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_client, &QTcpSocket::disconnected, this, &TcpServer::onSocketDisconnected);
     connect(m_client, &QTcpSocket::connected, this, &TcpServer::onSocketConnected);
     connect(m_client, &QTcpSocket::readyRead, this, &TcpServer::onReadyRead);
@@ -81,6 +112,8 @@ void TcpServer::onNewConnection()
 
 void TcpServer::onReadyRead()
 {
+    if (m_client)
+        renewQuickAcknowledgements(m_client);
     emit readyRead();
 }
 

@@ -25,6 +25,8 @@ public:
     bool isClientOpen() const;
     QString readLine();
     qint64 writeData(const char* data);
+    // Sends what writeData queued now, without waiting for the event loop.
+    void flush();
     void setClosingExpected(bool expected) { m_closingExpected = expected; }
 
 signals:

@@ -1,0 +1,222 @@
+// Connect time of the OpenVPN client against the lab's VPN servers, next to the
+// raw programs with the same configuration, run alternately.
+#include "LabSession.h"
+#include "OpenVpnClient.h"
+#include "ServiceController.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryFile>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const int StepTimeoutMs = 60000;
+
+struct Protocol
+{
+    const char* name;
+    NetworkProtocol::Value value;
+    ushort port;
+};
+
+const Protocol Protocols[] = {
+    {"udp", NetworkProtocol::OpenVpnUdp, 1194},
+    {"tcp", NetworkProtocol::OpenVpnTcp, 1194},
+    {"stealth", NetworkProtocol::Stealth, 443},
+};
+
+ConnectionParameters parametersFor(const Protocol& protocol)
+{
+    ConnectionParameters parameters;
+    parameters.protocol = protocol.value;
+    parameters.serverAddress = LabSession::value(QStringLiteral("server-address"));
+    parameters.port = protocol.port;
+    parameters.userName = LabSession::value(QStringLiteral("user"));
+    parameters.password = LabSession::value(QStringLiteral("password"));
+    return parameters;
+}
+
+bool waitForState(OpenVpnClient& client, ConnectionState::Id state)
+{
+    return QTest::qWaitFor([&] { return client.state() == state; }, StepTimeoutMs);
+}
+
+// Milliseconds from connectToServer() to Connected; -1 on failure.
+qint64 clientConnectTime(const Protocol& protocol)
+{
+    OpenVpnClient client;
+    client.setParameters(parametersFor(protocol));
+    QElapsedTimer timer;
+    timer.start();
+    if (!client.connectToServer() || !waitForState(client, ConnectionState::Connected))
+        return -1;
+    const qint64 elapsed = timer.elapsed();
+    client.disconnectFromServer();
+    waitForState(client, ConnectionState::Disconnected);
+    return elapsed;
+}
+
+bool waitForOutput(QProcess& process, const QByteArray& text)
+{
+    QByteArray output;
+    return QTest::qWaitFor(
+        [&] {
+            output += process.readAll();
+            return output.contains(text) || process.state() == QProcess::NotRunning;
+        },
+        StepTimeoutMs)
+           && output.contains(text);
+}
+
+void stop(QProcess& process)
+{
+    process.terminate();
+    if (!process.waitForFinished(StepTimeoutMs))
+        process.kill();
+    process.waitForFinished();
+}
+
+// The configuration the client writes, with the credentials from a file and no
+// management connection, since the raw program has no client to talk to.
+bool writeRawConfig(const Protocol& protocol, QTemporaryFile& config, QTemporaryFile& credentials)
+{
+    OpenVpnClient writer;
+    writer.setParameters(parametersFor(protocol));
+    if (!writer.prepareConfig() || !credentials.open() || !config.open())
+        return false;
+    credentials.write((LabSession::value(QStringLiteral("user")) + QLatin1Char('\n')
+                       + LabSession::value(QStringLiteral("password")) + QLatin1Char('\n'))
+                          .toUtf8());
+    credentials.flush();
+    QFile written(writer.configFilePath());
+    if (!written.open(QIODevice::ReadOnly))
+        return false;
+    for (QByteArray line : written.readAll().split('\n')) {
+        if (line.startsWith("management "))
+            continue;
+        if (line.startsWith("auth-user-pass"))
+            line = "auth-user-pass " + credentials.fileName().toUtf8() + "\r";
+        config.write(line + '\n');
+    }
+    return config.flush();
+}
+
+bool startRawStunnel(QProcess& stunnel, QTemporaryFile& config)
+{
+    QFile resource(QStringLiteral(":/resources/config/stunnel/stunnel.conf"));
+    if (!resource.open(QIODevice::ReadOnly) || !config.open())
+        return false;
+    QByteArray text = resource.readAll();
+    text.replace("<HOSTNAME>", LabSession::value(QStringLiteral("server-address")).toUtf8());
+    text.replace("<ADVANCED_OPTIONS>", "");
+    config.write(text);
+    config.flush();
+    stunnel.setProcessChannelMode(QProcess::MergedChannels);
+    stunnel.start(QCoreApplication::applicationDirPath() + QStringLiteral("/stunnel/bin/stunnel.exe"),
+                  {config.fileName()});
+    return waitForOutput(stunnel, "Configuration successful");
+}
+
+// Milliseconds from the start of the programs to "Initialization Sequence
+// Completed"; -1 on failure.
+qint64 rawConnectTime(const Protocol& protocol)
+{
+    QTemporaryFile config;
+    QTemporaryFile credentials;
+    QTemporaryFile stunnelConfig;
+    if (!writeRawConfig(protocol, config, credentials))
+        return -1;
+    const QString program = OpenVpnClient().executablePath();
+
+    QElapsedTimer timer;
+    timer.start();
+    QProcess stunnel;
+    if (protocol.value == NetworkProtocol::Stealth && !startRawStunnel(stunnel, stunnelConfig))
+        return -1;
+    QProcess openvpn;
+    openvpn.setProcessChannelMode(QProcess::MergedChannels);
+    openvpn.start(program, {QStringLiteral("--config"), config.fileName()});
+    const bool connected = waitForOutput(openvpn, "Initialization Sequence Completed");
+    const qint64 elapsed = timer.elapsed();
+    stop(openvpn);
+    if (stunnel.state() != QProcess::NotRunning)
+        stop(stunnel);
+    return connected ? elapsed : -1;
+}
+
+double median(QVector<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    const int middle = values.size() / 2;
+    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2.0;
+}
+
+int runInside(int rounds)
+{
+    ServiceController controller(true);
+    if (!QSignalSpy(&controller, &ServiceController::connected).wait(StepTimeoutMs)) {
+        std::fprintf(stderr, "The runner service is not reachable\n");
+        return 1;
+    }
+    std::printf("%-8s %12s %12s %8s %12s  %s\n", "protocol", "client ms", "raw ms", "ratio", "added ms",
+                "goal (< max(10 %, 150 ms))");
+    int failures = 0;
+    for (const Protocol& protocol : Protocols) {
+        QVector<qint64> client;
+        QVector<qint64> raw;
+        for (int round = 0; round < rounds; ++round) {
+            // Alternate which runs first, so neither always meets a warmer server.
+            const bool clientFirst = round % 2 == 0;
+            const qint64 first = clientFirst ? clientConnectTime(protocol) : rawConnectTime(protocol);
+            const qint64 second = clientFirst ? rawConnectTime(protocol) : clientConnectTime(protocol);
+            const qint64 clientTime = clientFirst ? first : second;
+            const qint64 rawTime = clientFirst ? second : first;
+            if (clientTime < 0 || rawTime < 0) {
+                std::fprintf(stderr, "%s: round %d failed (client %lld, raw %lld)\n", protocol.name, round,
+                             static_cast<long long>(clientTime), static_cast<long long>(rawTime));
+                ++failures;
+                continue;
+            }
+            client << clientTime;
+            raw << rawTime;
+        }
+        if (client.isEmpty())
+            continue;
+        const double clientMedian = median(client);
+        const double rawMedian = median(raw);
+        const double added = clientMedian - rawMedian;
+        const bool met = added < std::max(0.1 * rawMedian, 150.0);
+        std::printf("%-8s %12.0f %12.0f %8.2f %12.0f  %s\n", protocol.name, clientMedian, rawMedian,
+                    clientMedian / rawMedian, added, met ? "met" : "missed");
+        std::fflush(stdout);
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
+    if (LabSession::isInside())
+        return runInside(rounds);
+
+    const QString reason = LabSession::unavailableReason();
+    if (!reason.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(reason));
+        return 1;
+    }
+    LabSession lab;
+    if (!lab.start()) {
+        std::fprintf(stderr, "%s\n", qPrintable(lab.errorText()));
+        return 1;
+    }
+    return lab.runInside({QString::number(rounds)}, 60 * 60 * 1000);
+}

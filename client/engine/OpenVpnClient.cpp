@@ -1,0 +1,440 @@
+#include "OpenVpnClient.h"
+
+#include "ApplicationPaths.h"
+#include "EngineResources.h"
+#include "ServiceProcess.h"
+#include "Stunnel.h"
+#include "TcpServer.h"
+#include "Utils.h"
+#include "VpnProcess.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHostAddress>
+#include <QSysInfo>
+
+namespace {
+
+const QString GeneralTemplate = QStringLiteral(":/resources/config/openvpn/general.ovpn");
+const QString StealthTemplate = QStringLiteral(":/resources/config/stunnel/stunnel.ovpn");
+const QString InterfaceVersionText = QStringLiteral(">INFO:OpenVPN Management Interface Version");
+const QString ByteCountMarker = QStringLiteral(">BYTECOUNT:");
+const int VerbosityLevel = 3;
+
+// The management dialect reads a quoted parameter with backslash escapes.
+QString quotedParameter(const QString& value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+// A command is one line: a line break in a credential would end it early and
+// turn the rest into a command of its own.
+bool fitsOnOneLine(const QString& value)
+{
+    return !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r'))
+           && !value.contains(QChar(0));
+}
+
+bool isIpv4Address(const QString& text)
+{
+    QHostAddress address;
+    return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv4Protocol
+           && text.count(QLatin1Char('.')) == 3;
+}
+
+bool isIpv6Address(const QString& text)
+{
+    QHostAddress address;
+    return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv6Protocol;
+}
+
+// The openvpn log is deleted at the first start in the life of the program only;
+// later attempts append to it.
+bool s_openVpnStartedBefore = false;
+
+} // namespace
+
+OpenVpnClient::OpenVpnClient(QObject* parent)
+    : VpnClient(QStringLiteral("openvpn"), FirstManagementPort, parent)
+    , m_sigTermTimer(this)
+    , m_stunnel(new Stunnel(this))
+{
+    EngineResources::initialize();
+    setObjectName(QStringLiteral("OpenVpnClient"));
+    m_sigTermTimer.setObjectName(QStringLiteral("sigTermTimer"));
+    connect(m_process, &ServiceProcess::started, this, &OpenVpnClient::onOpenVpnProcessStarted);
+    connect(m_process, &ServiceProcess::finished, this, &OpenVpnClient::onOpenVpnProcessFinished);
+    connect(m_managementServer, &TcpServer::readyRead, this, &OpenVpnClient::onReadyReadDataFromManagementInterface);
+    connect(m_stunnel, &Stunnel::started, this, &OpenVpnClient::onStunnelStarted);
+    connect(&m_sigTermTimer, &QTimer::timeout, this, &OpenVpnClient::openVpnStateSigTermHandlerTimerEvent);
+}
+
+OpenVpnClient::~OpenVpnClient()
+{
+    m_destroying = true;
+    m_parameters.autoReconnectionOnError = false;
+    if (m_process->state() == ServiceProcess::Running) {
+        OpenVpnClient::disconnectFromServer();
+        // The management connection goes with this object: what was written to it
+        // must leave now, or openvpn never gets the quit command.
+        m_managementServer->flush();
+    }
+}
+
+bool OpenVpnClient::connectToServer()
+{
+    m_sigTermTimer.stop();
+    m_errorText.clear();
+    disconnectFromServer();
+
+    if (m_parameters.serverAddress.isEmpty())
+        return failToStart(tr("OpenVPN server is empty!"));
+    if (!QFile::exists(executablePath()))
+        return failToStart(QStringLiteral("OpenVPN executable '%1' does not exists").arg(executablePath()));
+    if (!fitsOnOneLine(m_parameters.userName) || !fitsOnOneLine(m_parameters.password)) {
+        handleVerificationFailed();
+        return false;
+    }
+
+    if (m_parameters.protocol == NetworkProtocol::Stealth)
+        m_stunnel->start(m_parameters.serverAddress);
+    else
+        startOpenVpn();
+    return true;
+}
+
+bool OpenVpnClient::failToStart(const QString& text)
+{
+    m_errorText = text;
+    logCritical(m_errorText);
+    setState(ConnectionState::Error, m_errorText, false);
+    return false;
+}
+
+bool OpenVpnClient::disconnectFromServer()
+{
+    m_transitionTimer.stop();
+    m_disconnectRequested = true;
+
+    const int processState = m_process->state();
+    if (Utils::isProgramPresent(executablePath())
+        && (processState == ServiceProcess::StartRequested || processState == ServiceProcess::Running)) {
+        if (!sendQuit())
+            killProcess();
+    }
+    if (m_parameters.protocol == NetworkProtocol::Stealth)
+        m_stunnel->stop();
+    if (m_state != ConnectionState::Disconnecting && m_state != ConnectionState::Disconnected
+        && m_state != ConnectionState::Reconnecting)
+        setState(ConnectionState::Disconnecting, QString(), false);
+    return true;
+}
+
+void OpenVpnClient::processConfig(QString& text)
+{
+    if (m_parameters.protocol != NetworkProtocol::Stealth) {
+        const bool tcp = m_parameters.protocol == NetworkProtocol::OpenVpnTcp;
+        text.replace(QStringLiteral("<SERVER>"), m_parameters.serverAddress);
+        text.replace(QStringLiteral("<PROTOCOL>"), tcp ? QStringLiteral("tcp") : QStringLiteral("udp"));
+        text.replace(QStringLiteral("<PORT>"), QString::number(m_parameters.port));
+        text.replace(QStringLiteral("<MANAGEMENT_PORT>"), QString::number(m_managementPort));
+    }
+    QString additionalData;
+    for (const QString& directive : additionalDirectives())
+        additionalData += directive + QStringLiteral("\r\n");
+    text.replace(QStringLiteral("<ADDITIONAL_DATA>"), additionalData);
+}
+
+QStringList OpenVpnClient::additionalDirectives() const
+{
+    QStringList directives = {
+        QStringLiteral("verb %1").arg(VerbosityLevel),
+        QStringLiteral("register-dns"),
+        QStringLiteral("dhcp-renew"),
+        QStringLiteral("block-outside-dns"),
+    };
+    if (m_parameters.protocol == NetworkProtocol::OpenVpnUdp)
+        directives << QStringLiteral("mute-replay-warnings") << QStringLiteral("replay-window 256");
+    if (!m_parameters.ipv6Enabled) {
+        directives << QStringLiteral("pull-filter ignore ifconfig-ipv6") << QStringLiteral("pull-filter ignore route-ipv6")
+                   << QStringLiteral("pull-filter ignore 'redirect-gateway ipv6'");
+    }
+    if (m_parameters.dnsSettings.isValid()) {
+        directives << QStringLiteral("pull-filter ignore 'dhcp-option DNS'")
+                   << QStringLiteral("pull-filter ignore 'dhcp-option DNS6'");
+        for (const QString& server : m_parameters.dnsSettings.servers())
+            directives << QStringLiteral("dhcp-option DNS %1").arg(server.trimmed());
+    }
+    return directives;
+}
+
+QString OpenVpnClient::executablePath() const
+{
+    return QCoreApplication::applicationDirPath()
+           + QStringLiteral("/%1/%2/bin/%3")
+                 .arg(m_processName, QSysInfo::currentCpuArchitecture(), Utils::executableName(m_processName));
+}
+
+QString OpenVpnClient::configTemplatePath() const
+{
+    switch (m_parameters.protocol) {
+    case NetworkProtocol::OpenVpnUdp:
+    case NetworkProtocol::OpenVpnTcp:
+        return GeneralTemplate;
+    case NetworkProtocol::Stealth:
+        return StealthTemplate;
+    default:
+        logCritical(QStringLiteral("Unknown protocol"));
+        return QString();
+    }
+}
+
+QStringList OpenVpnClient::transitionLines() const
+{
+    return {QStringLiteral("WAIT,,,,,,"), QStringLiteral("TCP_CONNECT,,,,,,")};
+}
+
+void OpenVpnClient::onOpenVpnProcessStarted()
+{
+}
+
+void OpenVpnClient::onOpenVpnProcessFinished(int exitCode)
+{
+    deleteConfigFile();
+    m_sigTermTimer.stop();
+    if (m_state == ConnectionState::Disconnected) {
+        logInfo(QStringLiteral("Already in disconnected state"));
+        return;
+    }
+    if (m_destroying)
+        return;
+
+    logInfo(QStringLiteral("Process finished with code: %1").arg(exitCode));
+    if (exitCode != 0)
+        m_errorText = QStringLiteral("CrashExit");
+    setState(ConnectionState::Disconnected, m_errorText, false);
+    if (!m_disconnectRequested && m_parameters.autoReconnectionOnError) {
+        logInfo(QStringLiteral("Reconnecting..."));
+        setState(ConnectionState::Reconnecting, QString(), true);
+    }
+}
+
+void OpenVpnClient::onReadyReadDataFromManagementInterface()
+{
+    for (;;) {
+        const QString line = m_managementServer->readLine().simplified();
+        if (line.isEmpty())
+            return;
+        // A transition line only arms the watchdog. The lines after it are read
+        // now: openvpn often sends its whole handshake in one burst and then falls
+        // silent, so leaving them for the next readyRead would let the watchdog end
+        // a connection that has succeeded.
+        if (checkTransitionLine(line))
+            continue;
+        if (!line.contains(QStringLiteral(">BYTECOUNT")))
+            logInfo(line);
+        if (handleManagementLine(line))
+            updateByteCount(line);
+    }
+}
+
+void OpenVpnClient::onStunnelStarted(bool success)
+{
+    if (success)
+        startOpenVpn();
+    else
+        logCritical(QStringLiteral("Critical error, can't start Stealth mode properly"));
+}
+
+void OpenVpnClient::openVpnStateSigTermHandlerTimerEvent()
+{
+    logInfo(QStringLiteral("Timeout while waiting for notification from openvpn process.."));
+    const bool present = Utils::isProgramPresent(executablePath());
+    logInfo(QStringLiteral("Checking if openvpn process is running: %1").arg(Utils::boolText(present)));
+    if (present)
+        killProcess();
+    onOpenVpnProcessFinished(0);
+}
+
+void OpenVpnClient::startOpenVpn()
+{
+    if (!startCommunicationServer())
+        return;
+    if (!prepareConfig())
+        return;
+    switchIpv6();
+    m_disconnectRequested = false;
+    m_internalIp.clear();
+
+    const QString logFile = openVpnLogFile();
+    if (!s_openVpnStartedBefore) {
+        s_openVpnStartedBefore = true;
+        QFile::remove(logFile);
+    }
+
+    const QStringList commandLine = {executablePath(),
+                                     QStringLiteral("--config"),
+                                     configFilePath(),
+                                     QStringLiteral("--management"),
+                                     m_managementHost,
+                                     QString::number(m_managementPort),
+                                     QStringLiteral("--management-query-passwords"),
+                                     QStringLiteral("--management-client"),
+                                     QStringLiteral("--log-append"),
+                                     logFile};
+    setState(ConnectionState::Connecting, QString(), false);
+    m_process->startProgram(commandLine);
+}
+
+QString OpenVpnClient::openVpnLogFile() const
+{
+    return ApplicationPaths::logFilePath(LogFile::OpenVpnService);
+}
+
+bool OpenVpnClient::handleManagementLine(const QString& line)
+{
+    if (line.contains(InterfaceVersionText) && handleInterfaceVersion(line))
+        return true;
+
+    if (line.startsWith(QStringLiteral(">PASSWORD:Need 'Auth' username/password"))) {
+        writeCommand("username 'Auth' " + quotedParameter(m_parameters.userName).toUtf8() + "\n",
+                     QStringLiteral("Sent username: ") + m_parameters.userName);
+        return true;
+    }
+    if (line.startsWith(QStringLiteral("SUCCESS: 'Auth' username entered"))) {
+        writeCommand("password 'Auth' " + quotedParameter(m_parameters.password).toUtf8() + "\n",
+                     QStringLiteral("Sent password: ***"));
+        return true;
+    }
+    if (line.startsWith(QStringLiteral(">PASSWORD:Verification Failed"))) {
+        handleVerificationFailed();
+        return true;
+    }
+    if (line.contains(QStringLiteral("PUSH_REPLY"))) {
+        handlePushReply(line);
+        return false;
+    }
+    if (handleAssignIp(line))
+        return false;
+    if (line.startsWith(QStringLiteral(">STATE")) && line.contains(QStringLiteral("CONNECTED,"))) {
+        handleConnected();
+        return false;
+    }
+    if (line.startsWith(QStringLiteral(">STATE")) && line.contains(m_exitingMarker)) {
+        handleExiting();
+        return false;
+    }
+    return true;
+}
+
+bool OpenVpnClient::handleInterfaceVersion(const QString& line)
+{
+    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const int version = words.indexOf(QStringLiteral("Version"));
+    if (version < 0 || version + 1 >= words.size()) {
+        logWarning(QStringLiteral("Can't detect '%1'").arg(InterfaceVersionText));
+        return false;
+    }
+    writeCommand("state on\n", QStringLiteral("Send 'state on'"));
+    writeCommand("log on\n", QStringLiteral("Send 'log on'"));
+    return true;
+}
+
+void OpenVpnClient::handleVerificationFailed()
+{
+    m_errorText = tr("Error: Wrong Username/Password");
+    logCritical(m_errorText);
+    m_parameters.autoReconnectionOnError = false;
+    setState(ConnectionState::Error, m_errorText, true);
+}
+
+void OpenVpnClient::handlePushReply(const QString& line)
+{
+    QString push = line.mid(line.indexOf(QStringLiteral("PUSH_REPLY")) + QStringLiteral("PUSH_REPLY").size()).simplified();
+    if (push.endsWith(QLatin1Char('\'')))
+        push.chop(1);
+
+    const QString dnsOption = QStringLiteral("dhcp-option DNS");
+    QString ipv4Dns;
+    QString ipv6Dns;
+    for (const QString& part : push.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (!part.startsWith(dnsOption))
+            continue;
+        const QString value = part.mid(dnsOption.size()).simplified();
+        if (isIpv4Address(value))
+            ipv4Dns = value;
+        else if (isIpv6Address(value))
+            ipv6Dns = value;
+    }
+    if (ipv4Dns.isEmpty() || ipv6Dns.isEmpty())
+        return;
+
+    if (!m_parameters.ipv6Enabled)
+        ipv6Dns.clear();
+    if (m_parameters.dnsSettings.isValid()) {
+        emit dnsServerAddressesPushed(m_parameters.dnsSettings, DnsSettings());
+        return;
+    }
+    emit dnsServerAddressesPushed(DnsSettings({ipv4Dns}),
+                                  ipv6Dns.isEmpty() ? DnsSettings() : DnsSettings({ipv6Dns}));
+}
+
+bool OpenVpnClient::handleAssignIp(const QString& line)
+{
+    if (!m_internalIp.isEmpty() || !line.contains(QStringLiteral("ASSIGN_IP")) || !line.contains(QStringLiteral(">STATE"))
+        || line.contains(QStringLiteral("MANAGEMENT")))
+        return false;
+
+    const int start = line.indexOf(QStringLiteral(",,"));
+    const int end = line.indexOf(QStringLiteral(",,,,"));
+    QHostAddress address;
+    if (start < 0 || end < 0 || end < start + 2 || !address.setAddress(line.mid(start + 2, end - start - 2))
+        || address.isNull()) {
+        logWarning(QStringLiteral("Cannot parse ASSIGN_IP line"));
+        return false;
+    }
+    m_internalIp = line.mid(start + 2, end - start - 2);
+    emit assignedInternalIp(m_internalIp);
+    return true;
+}
+
+void OpenVpnClient::handleConnected()
+{
+    writeCommand("bytecount 1\n", QStringLiteral("Send 'bytecount'"));
+    setState(ConnectionState::Connected, QString(), false);
+}
+
+void OpenVpnClient::handleExiting()
+{
+    logInfo(QStringLiteral("OpenVPN process is exiting, waiting for notification.."));
+    m_sigTermTimer.start(SigTermTimeoutMs);
+}
+
+void OpenVpnClient::updateByteCount(const QString& line)
+{
+    const int marker = line.lastIndexOf(ByteCountMarker);
+    if (marker < 0)
+        return;
+    // openvpn always sends both counts; anything else is ignored.
+    const QStringList counts = line.mid(marker + ByteCountMarker.size()).split(QLatin1Char(','));
+    if (counts.size() != 2)
+        return;
+    bool receivedOk = false;
+    bool sentOk = false;
+    const quint64 received = counts.at(0).trimmed().toULongLong(&receivedOk);
+    const quint64 sent = counts.at(1).trimmed().toULongLong(&sentOk);
+    if (!receivedOk || !sentOk)
+        return;
+    m_statistics.received = received;
+    m_statistics.sent = sent;
+    emit byteCountChanged(received, sent);
+}
+
+void OpenVpnClient::writeCommand(const QByteArray& command, const QString& logText)
+{
+    m_managementServer->writeData(command.constData());
+    logInfo(logText);
+}

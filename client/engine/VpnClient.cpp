@@ -1,0 +1,156 @@
+#include "VpnClient.h"
+
+#include "ServiceProcess.h"
+#include "TcpServer.h"
+#include "Utils.h"
+#include "VpnProcess.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+VpnClient::VpnClient(const QString& processName, int firstManagementPort, QObject* parent)
+    : QObject(parent)
+    , m_processName(processName)
+    , m_managementServer(new TcpServer(this))
+    , m_process(new VpnProcess(processName, this))
+    , m_firstManagementPort(firstManagementPort)
+    , m_transitionTimer(this)
+    , m_adapterTool(new ServiceProcess(QStringLiteral("netadapt"), this))
+{
+    qRegisterMetaType<ConnectionState::Id>();
+    qRegisterMetaType<DnsSettings>();
+    m_transitionTimer.setObjectName(QStringLiteral("transitionTimer"));
+    m_transitionTimer.setSingleShot(true);
+    m_transitionTimer.setInterval(TransitionTimeoutMs);
+    connect(&m_transitionTimer, &QTimer::timeout, this, &VpnClient::onTransitionLineTimerTimeout);
+}
+
+VpnClient::~VpnClient() = default;
+
+bool VpnClient::supportsKillSwitch() const
+{
+    return true;
+}
+
+ConnectionParameters VpnClient::parameters() const
+{
+    return m_parameters;
+}
+
+void VpnClient::setParameters(const ConnectionParameters& parameters)
+{
+    m_parameters = parameters;
+}
+
+bool VpnClient::prepareConfig()
+{
+    const QString templatePath = configTemplatePath();
+    if (templatePath.isEmpty())
+        return false;
+
+    m_configFile = Utils::localCopy(templatePath);
+    if (!m_configFile || !m_configFile->isOpen()) {
+        m_configFile.reset();
+        logCritical(QStringLiteral("Config does not exist or empty!"));
+        return false;
+    }
+
+    QString text = QString::fromUtf8(m_configFile->readAll());
+    processConfig(text);
+    const QByteArray content = text.toLatin1();
+    if (!m_configFile->seek(0) || !m_configFile->resize(0) || m_configFile->write(content) != content.size()
+        || !m_configFile->flush()) {
+        // A half-written file must not reach openvpn.
+        m_configFile.reset();
+        logCritical(QStringLiteral("Config does not exist or empty!"));
+        return false;
+    }
+    return true;
+}
+
+void VpnClient::processConfig(QString&)
+{
+}
+
+QString VpnClient::configFilePath() const
+{
+    return m_configFile ? m_configFile->fileName() : QString();
+}
+
+bool VpnClient::sendQuit()
+{
+    if (!m_managementServer->isClientOpen())
+        return false;
+    const bool sent = m_managementServer->writeData("signal SIGTERM\r\n") > 0;
+    m_managementServer->setClosingExpected(true);
+    logInfo(QStringLiteral("Sent TERM signal, status: '%1'").arg(Utils::boolText(sent)));
+    return sent;
+}
+
+void VpnClient::killProcess()
+{
+    m_process->kill();
+}
+
+void VpnClient::onTransitionLineTimerTimeout()
+{
+    logCritical(QStringLiteral("Perhaps you are on a very slow network or your connection settings do not allow "
+                               "you to connect. Try changing the server, protocol, or network port."));
+    setState(ConnectionState::Error, QStringLiteral("Unable to connect to the selected VPN server"), false);
+    disconnectFromServer();
+}
+
+void VpnClient::setState(ConnectionState::Id state, const QString& text, bool critical)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit connectionStateChanged(state, text, critical, text);
+}
+
+bool VpnClient::startCommunicationServer()
+{
+    m_managementPort = m_managementServer->listen(m_managementHost, m_firstManagementPort);
+    if (m_managementPort == 0) {
+        setState(ConnectionState::Error, tr("Can't start communication server!"), false);
+        return false;
+    }
+    return true;
+}
+
+void VpnClient::switchIpv6()
+{
+    m_adapterTool->startProgram({QCoreApplication::applicationDirPath() + QStringLiteral("/netadapt.exe"),
+                                 QStringLiteral("--ipv6"),
+                                 m_parameters.ipv6Enabled ? QStringLiteral("enable") : QStringLiteral("disable")});
+}
+
+bool VpnClient::checkTransitionLine(const QString& line)
+{
+    for (const QString& transition : transitionLines()) {
+        if (line.contains(transition)) {
+            m_transitionTimer.start();
+            return true;
+        }
+    }
+    // Only a move to another state is progress: log lines keep coming while
+    // openvpn retries a server that refuses it, and must not hold off the watchdog.
+    if (line.startsWith(QStringLiteral(">STATE:")))
+        m_transitionTimer.stop();
+    return false;
+}
+
+void VpnClient::logInfo(const QString& text) const
+{
+    qInfo().noquote() << objectName() + QStringLiteral(": ") + text;
+}
+
+void VpnClient::logWarning(const QString& text) const
+{
+    qWarning().noquote() << objectName() + QStringLiteral(": ") + text;
+}
+
+void VpnClient::logCritical(const QString& text) const
+{
+    qCritical().noquote() << objectName() + QStringLiteral(": ") + text;
+}

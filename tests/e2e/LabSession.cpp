@@ -1,0 +1,183 @@
+#include "LabSession.h"
+
+#include "TestHost.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QtGlobal>
+#include <unistd.h>
+
+const QString LabSession::UserName = QStringLiteral("lab user");
+const QString LabSession::Password = QStringLiteral("pa\\ss\"wo'rd");
+
+namespace {
+
+const int LabStartTimeoutMs = 60000;
+const int StopTimeoutMs = 30000;
+const char* const InsideMarker = "ORVANE_LAB_INSIDE";
+const QString ValuePrefix = QStringLiteral("ORVANE_LAB_");
+
+QString environmentName(const QString& key)
+{
+    return ValuePrefix + key.toUpper().replace(QLatin1Char('-'), QLatin1Char('_'));
+}
+
+// The programs of the application folder that the lab runs.
+QStringList applicationFiles()
+{
+    return {
+        QStringLiteral("runner-service.exe"),
+        QStringLiteral("openvpn/%1/bin/openvpn.exe").arg(QSysInfo::currentCpuArchitecture()),
+        QStringLiteral("stunnel/bin/stunnel.exe"),
+    };
+}
+
+void stopProcess(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(StopTimeoutMs)) {
+        process.kill();
+        process.waitForFinished(StopTimeoutMs);
+    }
+}
+
+} // namespace
+
+LabSession::LabSession() = default;
+
+LabSession::~LabSession()
+{
+    stop();
+}
+
+QString LabSession::unavailableReason()
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("The lab needs root (network namespaces)");
+    for (const QString& tool : {QStringLiteral("ip"), QStringLiteral("nft"), QStringLiteral("openvpn"),
+                                QStringLiteral("stunnel4"), QStringLiteral("dnsmasq")}) {
+        const QStringList folders = {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/sbin"),
+                                     QStringLiteral("/bin")};
+        if (QStandardPaths::findExecutable(tool).isEmpty() && QStandardPaths::findExecutable(tool, folders).isEmpty())
+            return QStringLiteral("The lab needs '%1' (scripts/install-deps)").arg(tool);
+    }
+    return QString();
+}
+
+bool LabSession::isInside()
+{
+    return qEnvironmentVariableIsSet(InsideMarker);
+}
+
+QString LabSession::value(const QString& key)
+{
+    return qEnvironmentVariable(qPrintable(environmentName(key)));
+}
+
+bool LabSession::start()
+{
+    if (!m_workFolder.isValid())
+        return fail(QStringLiteral("Cannot make a work folder"));
+    m_host = std::make_unique<TestHost>();
+    if (!m_host->installStandIns())
+        return fail(QStringLiteral("Cannot install the Windows stand-ins"));
+    return startLab() && prepareApplicationFolder() && startRunnerService();
+}
+
+bool LabSession::startLab()
+{
+    const QString users = m_workFolder.filePath(QStringLiteral("users"));
+    QFile file(users);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("Cannot write the lab's user list"));
+    file.write((UserName + QLatin1Char('\t') + Password + QLatin1Char('\n')).toUtf8());
+    file.close();
+
+    m_lab.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_lab.start(QStringLiteral(ORVANE_LAB_DIR "/vpn-lab"), {QStringLiteral(ORVANE_DEPLOYMENT_DIR), users});
+    while (!m_values.contains(QStringLiteral("ready"))) {
+        if (!m_lab.canReadLine() && !m_lab.waitForReadyRead(LabStartTimeoutMs))
+            return fail(QStringLiteral("The lab did not come up"));
+        while (m_lab.canReadLine()) {
+            const QString line = QString::fromUtf8(m_lab.readLine()).trimmed();
+            const int blank = line.indexOf(QLatin1Char(' '));
+            m_values.insert(line.left(blank < 0 ? line.size() : blank), blank < 0 ? QString() : line.mid(blank + 1));
+        }
+    }
+    return true;
+}
+
+bool LabSession::prepareApplicationFolder()
+{
+    const QString folder = m_workFolder.filePath(QStringLiteral("app"));
+    for (const QString& name : applicationFiles()) {
+        const QString target = folder + QLatin1Char('/') + name;
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(TestHost::applicationFolder() + QLatin1Char('/') + name, target))
+            return fail(QStringLiteral("Cannot copy '%1' of the application folder (is it built?)").arg(name));
+    }
+    const QString self = folder + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (!QFile::copy(QCoreApplication::applicationFilePath(), self))
+        return fail(QStringLiteral("Cannot copy this program into the application folder"));
+    return true;
+}
+
+bool LabSession::startRunnerService()
+{
+    m_runner.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_runner.start(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("exec"),
+                                          m_values.value(QStringLiteral("client-namespace")),
+                                          m_workFolder.filePath(QStringLiteral("app/runner-service.exe"))});
+    if (!m_runner.waitForStarted())
+        return fail(QStringLiteral("Cannot start the runner service"));
+    return true;
+}
+
+int LabSession::runInside(const QStringList& arguments, int timeoutMs)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(InsideMarker), QStringLiteral("1"));
+    for (const QString& key : {QStringLiteral("server-address"), QStringLiteral("dns-address"),
+                               QStringLiteral("tunnel-name")})
+        environment.insert(environmentName(key), m_values.value(key));
+    environment.insert(environmentName(QStringLiteral("user")), UserName);
+    environment.insert(environmentName(QStringLiteral("password")), Password);
+
+    QProcess inside;
+    inside.setProcessEnvironment(environment);
+    inside.setProcessChannelMode(QProcess::ForwardedChannels);
+    const QString self = m_workFolder.filePath(QStringLiteral("app/"))
+                         + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    inside.start(QStringLiteral("ip"), QStringList{QStringLiteral("netns"), QStringLiteral("exec"),
+                                                   m_values.value(QStringLiteral("client-namespace")), self}
+                                           + arguments);
+    if (!inside.waitForFinished(timeoutMs)) {
+        stopProcess(inside);
+        return -1;
+    }
+    return inside.exitStatus() == QProcess::NormalExit ? inside.exitCode() : -1;
+}
+
+void LabSession::stop()
+{
+    stopProcess(m_runner);
+    if (m_lab.state() != QProcess::NotRunning) {
+        // The lab ends when its input does, and removes what it made.
+        m_lab.closeWriteChannel();
+        if (!m_lab.waitForFinished(StopTimeoutMs))
+            stopProcess(m_lab);
+    }
+    m_host.reset();
+}
+
+bool LabSession::fail(const QString& text)
+{
+    m_error = text;
+    return false;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QMap>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+class TestHost;
+
+// One run of the lab for an end-to-end program: the VPN server host of lab/vpn-lab
+// (a server and a client network namespace), a private copy of the application
+// folder, and the runner service from that copy inside the client namespace. The
+// program then runs a copy of itself in the client namespace, where the client's
+// engine finds the runner service on its usual port and openvpn beside itself.
+// Everything is undone when the object goes; the lab script also cleans up on
+// its own when this process dies, as its standard input closes.
+class LabSession
+{
+public:
+    // The lab account; its name and password need the management dialect's quoting.
+    static const QString UserName;
+    static const QString Password;
+
+    LabSession();
+    ~LabSession();
+
+    LabSession(const LabSession&) = delete;
+    LabSession& operator=(const LabSession&) = delete;
+
+    // Why the lab cannot run here (not root, a tool missing); empty when it can.
+    static QString unavailableReason();
+    // True in the copy that runs inside the client namespace.
+    static bool isInside();
+    // Lab values handed to the copy inside: "server-address", "dns-address",
+    // "tunnel-name", "user", "password".
+    static QString value(const QString& key);
+
+    bool start();
+    QString errorText() const { return m_error; }
+
+    // Runs a copy of this program with the arguments inside the client namespace
+    // and returns its exit code (-1 when it could not run); its output goes to
+    // this program's output.
+    int runInside(const QStringList& arguments, int timeoutMs);
+
+private:
+    bool startLab();
+    bool prepareApplicationFolder();
+    bool startRunnerService();
+    void stop();
+    bool fail(const QString& text);
+
+    std::unique_ptr<TestHost> m_host;
+    QTemporaryDir m_workFolder;
+    QProcess m_lab;
+    QProcess m_runner;
+    QMap<QString, QString> m_values;
+    QString m_error;
+};
