@@ -17,11 +17,20 @@ bool DnsSettings::isValid() const
     if (m_servers.isEmpty())
         return false;
     for (const QString& server : m_servers) {
-        QHostAddress address;
-        if (!address.setAddress(server.trimmed()))
+        if (!isIpAddress(server.trimmed()))
             return false;
     }
     return true;
+}
+
+// QHostAddress also takes the short IPv4 forms ("9.9.9" is 9.9.0.9); a DNS
+// server must be written out in full.
+bool DnsSettings::isIpAddress(const QString& text)
+{
+    QHostAddress address;
+    if (!address.setAddress(text))
+        return false;
+    return address.protocol() != QAbstractSocket::IPv4Protocol || text.count(QLatin1Char('.')) == 3;
 }
 
 bool DnsSettings::isProxy() const

@@ -29,6 +29,8 @@ public:
     bool operator!=(const DnsSettings& other) const { return !(*this == other); }
 
 private:
+    static bool isIpAddress(const QString& text);
+
     QStringList m_servers;
 };
 

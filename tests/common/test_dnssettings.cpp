@@ -15,6 +15,8 @@ private slots:
         QTest::newRow("one ipv4") << QStringList{"1.1.1.1"} << true;
         QTest::newRow("ipv4 and ipv6") << QStringList{"8.8.8.8", "2001:4860:4860::8888"} << true;
         QTest::newRow("256") << QStringList{"256.1.1.1"} << false;
+        QTest::newRow("short ipv4 form") << QStringList{"9.9.9"} << false;
+        QTest::newRow("one number") << QStringList{"16843009"} << false;
         QTest::newRow("empty entry") << QStringList{"8.8.8.8", "", "1.1.1.1"} << false;
         QTest::newRow("host name") << QStringList{"dns.example"} << false;
     }
