@@ -1,3 +1,4 @@
+#include "FakeRunnerService.h"
 #include "FreePorts.h"
 #include "LogCapture.h"
 #include "OpenVpnClient.h"
@@ -11,50 +12,12 @@
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTcpSocket>
-#include <QWebSocket>
-#include <QWebSocketServer>
 #include <QtTest>
 #include <memory>
 
 namespace {
 
 const int WaitMs = 5000;
-
-// The runner service as the client sees it: records the command lines and sends
-// the reply lines a test gives it.
-class FakeRunnerService : public QObject
-{
-public:
-    explicit FakeRunnerService(int port)
-        : m_server(QStringLiteral("fake runner"), QWebSocketServer::NonSecureMode)
-    {
-        listening = m_server.listen(QHostAddress::LocalHost, quint16(port));
-        connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
-            QWebSocket* socket = m_server.nextPendingConnection();
-            m_clients.append(socket);
-            connect(socket, &QWebSocket::textMessageReceived, this,
-                    [this](const QString& message) { received.append(message); });
-        });
-    }
-
-    void reply(const QString& text)
-    {
-        for (QWebSocket* client : qAsConst(m_clients))
-            client->sendTextMessage(text + QChar(0));
-    }
-
-    bool waitForCommand(const QString& command)
-    {
-        return QTest::qWaitFor([&] { return received.contains(command); }, WaitMs);
-    }
-
-    bool listening = false;
-    QStringList received;
-
-private:
-    QWebSocketServer m_server;
-    QList<QWebSocket*> m_clients;
-};
 
 // openvpn's side of the management connection.
 class FakeOpenVpn

@@ -1,3 +1,4 @@
+#include "FakeRunnerService.h"
 #include "FreePorts.h"
 #include "LogCapture.h"
 #include "ServiceController.h"
@@ -5,51 +6,7 @@
 #include "VpnProcess.h"
 
 #include <QSignalSpy>
-#include <QWebSocket>
-#include <QWebSocketServer>
 #include <QtTest>
-
-// A stand-in runner service peer that records what it receives and sends any
-// reply line, including ones the real service never sends.
-class FakeRunnerService : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit FakeRunnerService(int port)
-        : m_server(QStringLiteral("fake runner"), QWebSocketServer::NonSecureMode)
-    {
-        listening = m_server.listen(QHostAddress::LocalHost, quint16(port));
-        connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
-            QWebSocket* socket = m_server.nextPendingConnection();
-            m_clients.append(socket);
-            connect(socket, &QWebSocket::textMessageReceived, this,
-                    [this](const QString& message) { received.append(message); });
-        });
-    }
-
-    void reply(const QString& text, bool withZeroByte = true)
-    {
-        for (QWebSocket* client : qAsConst(m_clients))
-            client->sendTextMessage(withZeroByte ? text + QChar(0) : text);
-    }
-
-    void dropClients()
-    {
-        for (QWebSocket* client : qAsConst(m_clients))
-            client->abort();
-        m_clients.clear();
-    }
-
-    bool hasClient() const { return !m_clients.isEmpty(); }
-
-    bool listening = false;
-    QStringList received;
-
-private:
-    QWebSocketServer m_server;
-    QList<QWebSocket*> m_clients;
-};
 
 class TestServiceController : public QObject
 {

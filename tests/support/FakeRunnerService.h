@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QStringList>
+#include <QWebSocket>
+#include <QWebSocketServer>
+#include <QtTest>
+
+// The runner service as the client sees it, for replies the real service never
+// sends: records the command lines it receives and sends any reply line a test
+// gives it (with the trailing zero byte, unless told otherwise).
+class FakeRunnerService : public QObject
+{
+public:
+    explicit FakeRunnerService(int port)
+        : m_server(QStringLiteral("fake runner"), QWebSocketServer::NonSecureMode)
+    {
+        listening = m_server.listen(QHostAddress::LocalHost, quint16(port));
+        connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
+            QWebSocket* socket = m_server.nextPendingConnection();
+            m_clients.append(socket);
+            connect(socket, &QWebSocket::textMessageReceived, this,
+                    [this](const QString& message) { received.append(message); });
+        });
+    }
+
+    void reply(const QString& text, bool withZeroByte = true)
+    {
+        for (QWebSocket* client : qAsConst(m_clients))
+            client->sendTextMessage(withZeroByte ? text + QChar(0) : text);
+    }
+
+    bool waitForCommand(const QString& command, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor([&] { return received.contains(command); }, timeoutMs);
+    }
+
+    void dropClients()
+    {
+        for (QWebSocket* client : qAsConst(m_clients))
+            client->abort();
+        m_clients.clear();
+    }
+
+    bool hasClient() const { return !m_clients.isEmpty(); }
+
+    bool listening = false;
+    QStringList received;
+
+private:
+    QWebSocketServer m_server;
+    QList<QWebSocket*> m_clients;
+};
