@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <csignal>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +43,16 @@ void removePrivateFile(const std::string& path)
 // Asks without waiting whether a child has ended, and collects it if so. A signal
 // leaves no exit code here: it is reported as a shell would, 128 + the signal, or
 // as 0 when our own stop ended the process, as ending it by id does on Windows.
+// POCO's threads block SIGTERM, SIGQUIT and SIGPIPE, and a child inherits the
+// signal mask of the thread that forks it: the programs the service starts must
+// receive those signals like any program.
+void unblockSignalsInChild()
+{
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 std::optional<int> exitCodeIfFinished(Poco::ProcessHandle::PID processId, bool stopRequested)
 {
     int status = 0;
@@ -60,6 +72,8 @@ ProcessMonitor::ProcessMonitor(LaunchPolicy policy)
     : m_policy(std::move(policy))
     , m_watcher(&ProcessMonitor::watch, this)
 {
+    static const int registered = pthread_atfork(nullptr, nullptr, unblockSignalsInChild);
+    (void)registered;
 }
 
 ProcessMonitor::~ProcessMonitor()

@@ -128,6 +128,10 @@ bool ServiceDatabase::start(const QString& keyName, int* errorCode) const
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    // As Windows tells a service process which service it runs as.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WINHOST_SERVICE_NAME"), service.keyName);
+    process.setProcessEnvironment(environment);
     if (!process.startDetached(&service.processId)) {
         setError(errorCode, ErrorServiceStartFailed);
         return false;
@@ -169,6 +173,28 @@ bool ServiceDatabase::remove(const QString& keyName, int* errorCode) const
     return store(service, errorCode);
 }
 
+bool ServiceDatabase::setDescription(const QString& keyName, const QString& description, int* errorCode) const
+{
+    ServiceRecord service;
+    if (!find(keyName, &service, errorCode))
+        return false;
+    service.description = description;
+    return store(service, errorCode);
+}
+
+bool ServiceDatabase::setSidType(const QString& keyName, int sidType, int* errorCode) const
+{
+    ServiceRecord service;
+    if (!find(keyName, &service, errorCode))
+        return false;
+    if (sidType != 0 && sidType != 1 && sidType != 3) {
+        setError(errorCode, ErrorInvalidParameter);
+        return false;
+    }
+    service.sidType = sidType;
+    return store(service, errorCode);
+}
+
 bool ServiceDatabase::store(const ServiceRecord& service, int* errorCode) const
 {
     if (!isValidKeyName(service.keyName)) {
@@ -189,6 +215,8 @@ bool ServiceDatabase::store(const ServiceRecord& service, int* errorCode) const
     record.setValue(QStringLiteral("BinaryPathName"), service.binaryPathName);
     record.setValue(QStringLiteral("StartType"), service.startType);
     record.setValue(QStringLiteral("Dependencies"), service.dependencies.join(dependencySeparator));
+    record.setValue(QStringLiteral("Description"), service.description);
+    record.setValue(QStringLiteral("ServiceSidType"), service.sidType);
     record.setValue(QStringLiteral("ProcessId"), service.processId);
     record.setValue(QStringLiteral("DeletePending"), service.deletePending);
     record.endGroup();
@@ -219,6 +247,8 @@ ServiceRecord ServiceDatabase::readRecord(const QString& file) const
     service.startType = record.value(QStringLiteral("StartType"), service.startType).toString();
     service.dependencies =
         record.value(QStringLiteral("Dependencies")).toString().split(dependencySeparator, Qt::SkipEmptyParts);
+    service.description = record.value(QStringLiteral("Description")).toString();
+    service.sidType = record.value(QStringLiteral("ServiceSidType"), 0).toInt();
     service.deletePending = record.value(QStringLiteral("DeletePending"), false).toBool();
     const qint64 processId = record.value(QStringLiteral("ProcessId"), 0).toLongLong();
     service.processId = isProcessRunning(processId) ? processId : 0;

@@ -17,6 +17,9 @@ struct ServiceRecord
     // As "sc" names it: "auto", "demand" or "disabled".
     QString startType = QStringLiteral("demand");
     QStringList dependencies;
+    QString description;
+    // SERVICE_SID_TYPE_NONE (0), UNRESTRICTED (1) or RESTRICTED (3).
+    int sidType = 0;
     // The process running the service; 0 when the service is stopped.
     qint64 processId = 0;
     // Deleted services disappear once they are stopped.
@@ -25,6 +28,7 @@ struct ServiceRecord
 
 // The service control manager's own error codes, with Windows' numbers.
 enum ServiceError : int {
+    ErrorInvalidParameter = 87,
     ErrorServiceStartFailed = 1053,
     ErrorServiceAlreadyRunning = 1056,
     ErrorServiceDoesNotExist = 1060,
@@ -66,6 +70,10 @@ public:
     // ControlService with the stop control: asks the service's process to end
     // (SIGTERM) and returns without waiting, as the stop control does.
     bool stop(const QString& keyName, int* errorCode) const;
+
+    // ChangeServiceConfig2 for the description and the service SID type.
+    bool setDescription(const QString& keyName, const QString& description, int* errorCode) const;
+    bool setSidType(const QString& keyName, int sidType, int* errorCode) const;
 
     // DeleteService: a stopped service goes at once; a running one is marked
     // for deletion and goes once it has stopped.

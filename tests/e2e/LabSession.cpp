@@ -33,6 +33,9 @@ QStringList applicationFiles()
         QStringLiteral("runner-service.exe"),
         QStringLiteral("openvpn/%1/bin/openvpn.exe").arg(QSysInfo::currentCpuArchitecture()),
         QStringLiteral("stunnel/bin/stunnel.exe"),
+        QStringLiteral("wireguard/bin/wgkeeper.exe"),
+        QStringLiteral("wireguard/bin/tunnel.dll"),
+        QStringLiteral("wireguard/bin/wireguard.dll"),
     };
 }
 

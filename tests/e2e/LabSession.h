@@ -38,6 +38,9 @@ public:
 
     bool start();
     QString errorText() const { return m_error; }
+    // What the lab script reported outside ("server-namespace", "client-namespace",
+    // "server-address", ...).
+    QString labValue(const QString& key) const { return m_values.value(key); }
 
     // Runs a copy of this program with the arguments inside the client namespace
     // and returns its exit code (-1 when it could not run); its output goes to

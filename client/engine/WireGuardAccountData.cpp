@@ -1,0 +1,7 @@
+#include "WireGuardAccountData.h"
+
+WireGuardAccountData& wireGuardAccountData()
+{
+    static WireGuardAccountData data;
+    return data;
+}

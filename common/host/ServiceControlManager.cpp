@@ -1,0 +1,78 @@
+#include "host/ServiceControlManager.h"
+
+#include "host/ServiceDatabase.h"
+#include "host/WindowsError.h"
+
+namespace host {
+namespace ServiceControlManager {
+namespace {
+
+QString text(const std::string& value)
+{
+    return QString::fromStdString(value);
+}
+
+} // namespace
+
+bool open(int* error)
+{
+    return ServiceDatabase().open(error);
+}
+
+bool exists(const std::string& name, int* error)
+{
+    ServiceRecord service;
+    return ServiceDatabase().find(text(name), &service, error);
+}
+
+bool create(const ServiceConfig& config, int* error)
+{
+    ServiceRecord service;
+    service.keyName = text(config.name);
+    service.displayName = text(config.displayName);
+    service.binaryPathName = text(config.commandLine);
+    service.startType = text(config.startType);
+    return ServiceDatabase().create(service, error);
+}
+
+bool setDescription(const std::string& name, const std::string& description, int* error)
+{
+    return ServiceDatabase().setDescription(text(name), text(description), error);
+}
+
+bool setSidType(const std::string& name, SidType type, int* error)
+{
+    return ServiceDatabase().setSidType(text(name), type, error);
+}
+
+bool start(const std::string& name, int* error)
+{
+    return ServiceDatabase().start(text(name), error);
+}
+
+bool controlStop(const std::string& name, int* error)
+{
+    return ServiceDatabase().stop(text(name), error);
+}
+
+bool queryStopped(const std::string& name, bool* stopped, int* error)
+{
+    ServiceRecord service;
+    int findError = ErrorSuccess;
+    if (!ServiceDatabase().find(text(name), &service, &findError)) {
+        // A service marked for deletion goes with its process: gone means stopped.
+        setError(error, findError);
+        *stopped = findError == ErrorServiceDoesNotExist;
+        return *stopped;
+    }
+    *stopped = service.processId == 0;
+    return true;
+}
+
+bool markForDeletion(const std::string& name, int* error)
+{
+    return ServiceDatabase().remove(text(name), error);
+}
+
+} // namespace ServiceControlManager
+} // namespace host

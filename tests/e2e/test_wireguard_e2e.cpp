@@ -1,0 +1,242 @@
+#include "LabSession.h"
+#include "LogCapture.h"
+#include "ServiceController.h"
+#include "TestHost.h"
+#include "VpnProcess.h"
+#include "WireGuardClient.h"
+#include "host/ServiceDatabase.h"
+
+#include <QDir>
+#include <QDnsLookup>
+#include <QFile>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const int ConnectTimeoutMs = 60000;
+const int StepTimeoutMs = 20000;
+const QString TunnelAddress = QStringLiteral("10.66.0.2");
+const QString ServiceName = QStringLiteral("Orvane VPN-wg-tunnel-service");
+
+QString readKey(const QString& name)
+{
+    QFile file(QStringLiteral(ORVANE_DEPLOYMENT_DIR "/") + name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).trimmed() : QString();
+}
+
+bool reached(const QSignalSpy& spy, ConnectionState::Id state)
+{
+    for (const QList<QVariant>& arguments : spy) {
+        if (arguments.at(0).value<ConnectionState::Id>() == state)
+            return true;
+    }
+    return false;
+}
+
+QString errorText(const QSignalSpy& spy)
+{
+    for (const QList<QVariant>& arguments : spy) {
+        if (arguments.at(0).value<ConnectionState::Id>() == ConnectionState::Error)
+            return arguments.at(1).toString();
+    }
+    return QStringLiteral("<no error>");
+}
+
+bool waitForState(const QSignalSpy& spy, ConnectionState::Id state, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return reached(spy, state); }, timeoutMs);
+}
+
+// The lab's DNS answerer is reachable only through the tunnel.
+QStringList lookUpThroughTunnel()
+{
+    QDnsLookup lookup(QDnsLookup::A, LabSession::value(QStringLiteral("tunnel-name")),
+                      QHostAddress(LabSession::value(QStringLiteral("dns-address"))));
+    QSignalSpy finished(&lookup, &QDnsLookup::finished);
+    lookup.lookup();
+    if (!finished.wait(StepTimeoutMs) || lookup.error() != QDnsLookup::NoError)
+        return {lookup.errorString()};
+    QStringList addresses;
+    for (const QDnsHostAddressRecord& record : lookup.hostAddressRecords())
+        addresses << record.value().toString();
+    return addresses;
+}
+
+bool serviceExists()
+{
+    host::ServiceRecord record;
+    return host::ServiceDatabase().find(ServiceName, &record, nullptr);
+}
+
+bool interfaceExists(const QString& name)
+{
+    return QNetworkInterface::interfaceFromName(name).isValid();
+}
+
+} // namespace
+
+// Runs inside the lab's client namespace, against the real runner service,
+// wgkeeper.exe with its tunnel and driver libraries, and the lab's WireGuard server.
+class TestWireGuardEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ServiceController> m_controller;
+
+    static ConnectionParameters parameters(const QString& serverAddress)
+    {
+        ConnectionParameters parameters;
+        parameters.protocol = NetworkProtocol::WireGuard;
+        parameters.serverAddress = serverAddress;
+        return parameters;
+    }
+
+    // Disconnects and waits until the service, its interface and its file are gone.
+    static void disconnectAndCheckCleanUp(WireGuardClient& client, const QSignalSpy& states)
+    {
+        const QString configFile = client.configFilePath();
+        const QString tunnel = client.tunnelName();
+        QVERIFY(client.disconnectFromServer());
+        QCOMPARE(client.state(), ConnectionState::Disconnecting);
+        QVERIFY(waitForState(states, ConnectionState::Disconnected, StepTimeoutMs));
+        QTRY_VERIFY_WITH_TIMEOUT(!serviceExists(), StepTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!interfaceExists(tunnel), StepTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(configFile), StepTimeoutMs);
+        // The runner service runs one wgkeeper at a time: the next case waits for "--remove".
+        auto* process = client.findChild<VpnProcess*>();
+        QTRY_VERIFY_WITH_TIMEOUT(process->state() == ServiceProcess::NotRunning, StepTimeoutMs);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        wireGuardAccountData().address = TunnelAddress;
+        wireGuardAccountData().privateKey = readKey(QStringLiteral("wireguard-client.key"));
+        wireGuardAccountData().serverPublicKey = readKey(QStringLiteral("wireguard-server.pub"));
+        QVERIFY(wireGuardAccountData().isComplete());
+
+        m_controller = std::make_unique<ServiceController>(true);
+        QSignalSpy connected(m_controller.get(), &ServiceController::connected);
+        QVERIFY2(m_controller->isConnected() || connected.wait(StepTimeoutMs), "The runner service is not reachable");
+    }
+
+    void cleanupTestCase()
+    {
+        m_controller.reset();
+        wireGuardAccountData().clear();
+    }
+
+    void connectsMovesTrafficAndDisconnects()
+    {
+        LogCapture log;
+        WireGuardClient client;
+        QSignalSpy states(&client, &VpnClient::connectionStateChanged);
+        QSignalSpy counters(&client, &VpnClient::byteCountChanged);
+        QSignalSpy addresses(&client, &VpnClient::assignedInternalIp);
+        client.setParameters(parameters(LabSession::value(QStringLiteral("server-address"))));
+        QVERIFY(client.connectToServer());
+        QCOMPARE(client.state(), ConnectionState::Connecting);
+
+        QVERIFY2(waitForState(states, ConnectionState::Connected, ConnectTimeoutMs), qPrintable(errorText(states)));
+        QCOMPARE(addresses.size(), 1);
+        QCOMPARE(addresses.at(0).at(0).toString(), TunnelAddress);
+        QVERIFY(serviceExists());
+        QVERIFY(interfaceExists(client.tunnelName()));
+
+        // Counters arrive once a second, before any traffic too.
+        QVERIFY(QTest::qWaitFor([&] { return counters.size() >= 2; }, StepTimeoutMs));
+
+        QCOMPARE(lookUpThroughTunnel(), QStringList{LabSession::value(QStringLiteral("server-address"))});
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return !counters.isEmpty() && counters.last().at(0).toULongLong() > 0
+                       && counters.last().at(1).toULongLong() > 0;
+            },
+            StepTimeoutMs));
+
+        // The ring log's lines reach the client log without their tunnel tags.
+        QVERIFY(log.count(QtInfoMsg,
+                          QRegularExpression("^WireGuardClient: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d Tunnel is up$"))
+                == 1);
+        QCOMPARE(log.count(QtInfoMsg, QRegularExpression("^WireGuardClient: .*\\[TUN\\]")), 0);
+
+        disconnectAndCheckCleanUp(client, states);
+        QVERIFY(!reached(states, ConnectionState::Error));
+    }
+
+    // No WireGuard server at the endpoint: the tunnel service reports CONNECTED at
+    // its first counter read, before any handshake, and the counters show that
+    // nothing comes back.
+    void serverThatNeverAnswers()
+    {
+        WireGuardClient client;
+        QSignalSpy states(&client, &VpnClient::connectionStateChanged);
+        QSignalSpy counters(&client, &VpnClient::byteCountChanged);
+        // An address of the lab's network where nothing listens.
+        client.setParameters(parameters(QStringLiteral("10.77.0.3")));
+        QVERIFY(client.connectToServer());
+        QVERIFY2(waitForState(states, ConnectionState::Connected, ConnectTimeoutMs), qPrintable(errorText(states)));
+        QVERIFY(QTest::qWaitFor([&] { return counters.size() >= 3; }, StepTimeoutMs));
+        QCOMPARE(counters.last().at(0).toULongLong(), 0ULL);
+        disconnectAndCheckCleanUp(client, states);
+    }
+};
+
+// Outside the lab: sets the lab and its WireGuard server up once and runs the
+// cases above inside it; the program's arguments go to the cases.
+class TestWireGuardInLab : public QObject
+{
+    Q_OBJECT
+
+private:
+private slots:
+    void casesPassInsideTheLab()
+    {
+        QString reason = LabSession::unavailableReason();
+        if (reason.isEmpty() && QStandardPaths::findExecutable("wg").isEmpty())
+            reason = QStringLiteral("The lab's WireGuard server needs 'wg' (scripts/install-deps)");
+        if (!reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        LabSession lab;
+        QVERIFY2(lab.start(), qPrintable(lab.errorText()));
+
+        const QString serverNamespace = lab.labValue(QStringLiteral("server-namespace"));
+        QVERIFY(!serverNamespace.isEmpty());
+        QProcess server;
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server.start("ip", {"netns", "exec", serverNamespace, ORVANE_LAB_DIR "/wireguard-server", ORVANE_DEPLOYMENT_DIR,
+                            TunnelAddress});
+        QVERIFY(QTest::qWaitFor([&] { return server.canReadLine() || server.state() == QProcess::NotRunning; },
+                                StepTimeoutMs));
+        QCOMPARE(server.readLine().trimmed(), QByteArray("ready"));
+
+        const int result = lab.runInside(QCoreApplication::arguments().mid(1), 10 * 60 * 1000);
+        server.closeWriteChannel();
+        if (!server.waitForFinished(StepTimeoutMs)) {
+            server.terminate();
+            server.waitForFinished(StepTimeoutMs);
+        }
+        QCOMPARE(result, 0);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    if (LabSession::isInside()) {
+        TestWireGuardEndToEnd cases;
+        return QTest::qExec(&cases, argc, argv);
+    }
+    qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(15 * 60 * 1000));
+    TestWireGuardInLab outside;
+    return QTest::qExec(&outside, QStringList{application.arguments().first()});
+}
+
+#include "test_wireguard_e2e.moc"

@@ -1,0 +1,84 @@
+// The service control calls that wgkeeper makes, over the emulated service database.
+
+#include "TestHost.h"
+#include "host/ServiceControlManager.h"
+#include "host/ServiceDatabase.h"
+
+#include <QFile>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace scm = host::ServiceControlManager;
+
+class TestServiceControlManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void serviceLifecycle()
+    {
+        TestHost host;
+        const std::string name = "Orvane VPN-test-service";
+        // Ends the service's process should a check below fail.
+        struct Guard
+        {
+            ~Guard()
+            {
+                host::ServiceRecord record;
+                if (host::ServiceDatabase().find(name, &record, nullptr) && record.processId > 0)
+                    ::kill(pid_t(record.processId), SIGKILL);
+            }
+            QString name;
+        } guard{QString::fromStdString(name)};
+        const QString marker = host.root() + "/service-name.txt";
+        scm::ServiceConfig config;
+        config.name = name;
+        config.displayName = "Test Service";
+        // The service process learns its service name as a Windows service does.
+        const QString program = host.root() + "/service program";
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$WINHOST_SERVICE_NAME\" > \"" + marker.toUtf8() + "\"\nexec sleep 600\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+        config.commandLine = ("\"" + program + "\" --run").toStdString();
+        int error = 0;
+        QVERIFY(scm::open(&error));
+        QVERIFY(!scm::exists(name, &error));
+        QCOMPARE(error, int(host::ErrorServiceDoesNotExist));
+        QVERIFY(scm::create(config, &error));
+        QVERIFY(!scm::create(config, &error));
+        QCOMPARE(error, int(host::ErrorServiceExists));
+
+        QVERIFY(scm::setDescription(name, "Provides a test", &error));
+        QVERIFY(scm::setSidType(name, scm::SidTypeUnrestricted, &error));
+        QVERIFY(!scm::setSidType(name, scm::SidType(2), &error));
+        QCOMPARE(error, int(host::ErrorInvalidParameter));
+        host::ServiceRecord record;
+        QVERIFY(host::ServiceDatabase().find(QString::fromStdString(name), &record, nullptr));
+        QCOMPARE(record.description, QStringLiteral("Provides a test"));
+        QCOMPARE(record.sidType, 1);
+
+        QVERIFY(scm::start(name, &error));
+        QTRY_COMPARE(QFile::exists(marker), true);
+        QTRY_VERIFY(QFile(marker).size() > 0);
+        QFile written(marker);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll().trimmed(), QByteArray::fromStdString(name));
+
+        bool stopped = true;
+        QVERIFY(scm::queryStopped(name, &stopped, &error));
+        QVERIFY(!stopped);
+        QVERIFY(scm::markForDeletion(name, &error));
+        // Marked for deletion, a running service stays until it has stopped.
+        QVERIFY(scm::exists(name, &error));
+        QVERIFY(scm::controlStop(name, &error));
+        QTRY_VERIFY(scm::queryStopped(name, &stopped, &error) && stopped);
+        QVERIFY(!scm::exists(name, &error));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServiceControlManager)
+#include "test_servicecontrolmanager.moc"

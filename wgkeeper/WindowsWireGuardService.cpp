@@ -1,0 +1,205 @@
+#include "WindowsWireGuardService.h"
+
+#include "ProgramFolder.h"
+#include "TunnelLog.h"
+#include "host/HostEnvironment.h"
+#include "host/ServiceControlManager.h"
+
+#include <Poco/File.h>
+#include <Poco/Path.h>
+#include <Poco/SharedLibrary.h>
+#include <Poco/Thread.h>
+
+#include <climits>
+#include <cstdlib>
+
+namespace scm = host::ServiceControlManager;
+
+namespace {
+
+// The service's stop can take a while: the tunnel library tears the interface down.
+const int StopQueryAttempts = 180;
+const long StopQueryIntervalMs = 1000;
+
+typedef bool WireGuardTunnelServiceFunc(const char* configPath);
+
+std::string canonicalPath(const std::string& path)
+{
+    char resolved[PATH_MAX] = {};
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+} // namespace
+
+const std::string WindowsWireGuardService::ServiceName = "Orvane VPN-wg-tunnel-service";
+const std::string WindowsWireGuardService::DisplayName = "Orvane VPN Wireguard Service";
+const std::string WindowsWireGuardService::Description =
+    "Provides secure VPN connectivity using the WireGuard protocol";
+const std::string WindowsWireGuardService::RingLogFileName = "log.bin";
+
+WindowsWireGuardService::WindowsWireGuardService(const std::string& configPath, int port)
+    : m_configPath(configPath)
+    , m_port(port)
+    , m_communicator(new WindowsCommunicator(port, this))
+{
+}
+
+WindowsWireGuardService::~WindowsWireGuardService() = default;
+
+std::string WindowsWireGuardService::adapterName(const std::string& configPath)
+{
+    return Poco::Path(configPath, Poco::Path::PATH_GUESS).getBaseName();
+}
+
+bool WindowsWireGuardService::isSharedConfigFile(const std::string& path)
+{
+    const std::string folder = canonicalPath(host::programDataFolder() + "/Orvane VPN/config");
+    const std::string file = canonicalPath(path);
+    return !folder.empty() && !file.empty() && file.compare(0, folder.size() + 1, folder + "/") == 0
+           && Poco::File(file).isFile();
+}
+
+std::string WindowsWireGuardService::ringLogPath() const
+{
+    return Poco::Path(m_configPath).parent().toString() + RingLogFileName;
+}
+
+void WindowsWireGuardService::deleteFile(const std::string& path)
+{
+    Poco::File file(path);
+    if (!file.exists())
+        return;
+    bool removed = true;
+    try {
+        file.remove();
+    } catch (const Poco::Exception&) {
+        removed = false;
+    }
+    TunnelLog::info("Removed '" + path + "' file with status: " + (removed ? "true" : "false"));
+}
+
+void WindowsWireGuardService::add()
+{
+    TunnelLog::info("Adding service");
+    if (!isSharedConfigFile(m_configPath)) {
+        TunnelLog::error("Refusing config file '" + m_configPath + "' outside the shared config folder");
+        return;
+    }
+    deleteFile(ringLogPath());
+    int error = 0;
+    if (!scm::open(&error)) {
+        TunnelLog::error("OpenSCManager failed!");
+        return;
+    }
+    const std::string commandLine =
+        "\"" + programPath() + "\" --run \"" + m_configPath + "\" --port " + std::to_string(m_port);
+    TunnelLog::info("Command: '" + commandLine + "'");
+
+    if (scm::exists(ServiceName, &error)) {
+        TunnelLog::error("Service is already running, remove it before adding new service!");
+        // The old tunnel goes; the configuration file stays, as the new service runs on it.
+        stopAndDelete();
+    }
+
+    scm::ServiceConfig config;
+    config.name = ServiceName;
+    config.displayName = DisplayName;
+    config.commandLine = commandLine;
+    if (!scm::create(config, &error)) {
+        TunnelLog::error("Can't create service (CreateServiceW failed)!");
+        return;
+    }
+    if (!scm::setDescription(ServiceName, Description, &error))
+        TunnelLog::error("Can't set service description!");
+    if (!scm::setSidType(ServiceName, scm::SidTypeUnrestricted, &error))
+        TunnelLog::error("Can't change service (ChangeServiceConfig2 failed)!");
+    else if (!scm::start(ServiceName, &error))
+        TunnelLog::error("Can't start service (StartServiceW failed)!");
+    else if (!scm::markForDeletion(ServiceName, &error))
+        TunnelLog::error("Can't delete service!");
+}
+
+void WindowsWireGuardService::remove()
+{
+    TunnelLog::info("Removing service");
+    int error = 0;
+    if (!scm::open(&error)) {
+        TunnelLog::error("Can't open SCManager!");
+        return;
+    }
+    if (!scm::exists(ServiceName, &error)) {
+        TunnelLog::error("Can't open service (OpenServiceW failed)!");
+        return;
+    }
+    if (!stopAndDelete())
+        return;
+    // Only the client's own files: this program runs with service rights.
+    if (isSharedConfigFile(m_configPath))
+        deleteFile(m_configPath);
+    else
+        TunnelLog::error("Keeping '" + m_configPath + "': not a file of the shared config folder");
+}
+
+bool WindowsWireGuardService::stopAndDelete()
+{
+    int error = 0;
+    if (!scm::controlStop(ServiceName, &error)) {
+        TunnelLog::error("Can't control service (ControlService failed)!");
+        scm::markForDeletion(ServiceName, &error);
+        return false;
+    }
+    for (int attempt = 0; attempt < StopQueryAttempts; ++attempt) {
+        bool stopped = false;
+        if (!scm::queryStopped(ServiceName, &stopped, &error) || stopped)
+            break;
+        Poco::Thread::sleep(StopQueryIntervalMs);
+    }
+    scm::markForDeletion(ServiceName, &error);
+    return true;
+}
+
+void WindowsWireGuardService::reportError(const std::string& text)
+{
+    m_communicator->sendState(Communicator::Error, text);
+    TunnelLog::error(text);
+}
+
+int WindowsWireGuardService::run()
+{
+    if (!m_communicator->connect()) {
+        TunnelLog::error("Can't connect to management host!");
+        return 1;
+    }
+    m_communicator->sendState(Communicator::Preparing);
+    TunnelLog::info("Starting Wireguard tunnel with config: '" + m_configPath + "'");
+
+    Poco::SharedLibrary library;
+    try {
+        // Beside this program only, as the driver library.
+        library.load(programFolder() + "/tunnel.dll");
+    } catch (const Poco::Exception&) {
+        reportError("Failed to load tunnel.dll!");
+        return 1;
+    }
+    if (!library.hasSymbol("WireGuardTunnelService")) {
+        reportError("Failed to get WireGuardTunnelService function!");
+        return 2;
+    }
+    auto* tunnelService = reinterpret_cast<WireGuardTunnelServiceFunc*>(library.getSymbol("WireGuardTunnelService"));
+
+    const std::string adapter = adapterName(m_configPath);
+    TunnelLog::info("Using adapter name: '" + adapter + "'");
+    m_communicator->setAdapterName(adapter);
+    m_communicator->start();
+    m_communicator->sendState(Communicator::Connecting);
+
+    if (!tunnelService(m_configPath.c_str())) {
+        reportError("Failed to activate the tunnel service!");
+        return 3;
+    }
+    TunnelLog::info("Exiting from Wireguard tunnel loop");
+    m_communicator->sendState(Communicator::Disconnected);
+    m_communicator->stop();
+    deleteFile(ringLogPath());
+    return 0;
+}

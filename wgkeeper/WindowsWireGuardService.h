@@ -1,0 +1,46 @@
+#pragma once
+
+#include "WindowsCommunicator.h"
+#include "WireGuardService.h"
+
+#include <memory>
+#include <string>
+
+// The tunnel as a service of the service control manager: "--add" installs and
+// starts it, "--remove" stops and deletes it, and the service process runs the
+// tunnel library on the configuration file while reporting to the client.
+class WindowsWireGuardService : public WireGuardService
+{
+public:
+    static const std::string ServiceName;
+    static const std::string DisplayName;
+    static const std::string Description;
+    static const std::string RingLogFileName;
+
+    WindowsWireGuardService(const std::string& configPath, int port);
+    ~WindowsWireGuardService() override;
+
+    int run() override;
+    void add() override;
+    void remove() override;
+    // The tunnel ends through the service's stop control ("--remove"), not here.
+    void stop() override {}
+
+    // The adapter is named after the configuration file: tun0.conf gives tun0.
+    static std::string adapterName(const std::string& configPath);
+    // Whether path names a file inside the shared configuration folder, links
+    // resolved: the only files this privileged program runs or deletes.
+    static bool isSharedConfigFile(const std::string& path);
+
+private:
+    // Stops the existing service, waits for it and marks it for deletion; false
+    // when the stop control failed.
+    bool stopAndDelete();
+    std::string ringLogPath() const;
+    void reportError(const std::string& text);
+    static void deleteFile(const std::string& path);
+
+    std::string m_configPath;
+    int m_port = 0;
+    std::unique_ptr<WindowsCommunicator> m_communicator;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "driver/WireGuardDriverApi.h"
+
+#include <Poco/SharedLibrary.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The driver library "wireguard.dll", loaded from the application folder with all
+// twelve entry points, or not at all.
+class WireGuardDriver
+{
+public:
+    static constexpr std::size_t ConfigurationBufferSize = 24000;
+
+    WireGuardDriver();
+    ~WireGuardDriver();
+
+    WireGuardDriver(const WireGuardDriver&) = delete;
+    WireGuardDriver& operator=(const WireGuardDriver&) = delete;
+
+    bool isLoaded() const { return m_loaded; }
+    // Why loading failed; empty when it did not.
+    std::string loadError() const { return m_loadError; }
+    // "major.minor"; "0.0" when no driver runs.
+    std::string runningVersion() const;
+    bool openAdapter(const std::string& name);
+    // The first peer's totals, received first; zero without peers.
+    bool readCounters(uint64_t* received, uint64_t* sent);
+
+private:
+    void* entry(const std::string& name);
+
+    Poco::SharedLibrary m_library;
+    bool m_loaded = false;
+    std::string m_loadError;
+    WireGuardOpenAdapterFunc* m_openAdapter = nullptr;
+    WireGuardCloseAdapterFunc* m_closeAdapter = nullptr;
+    WireGuardGetRunningDriverVersionFunc* m_runningDriverVersion = nullptr;
+    WireGuardGetConfigurationFunc* m_getConfiguration = nullptr;
+    WIREGUARD_ADAPTER_HANDLE m_adapter = nullptr;
+    std::vector<unsigned char> m_configuration;
+};

@@ -1,0 +1,295 @@
+#include "Tunnel.h"
+
+#include "Command.h"
+#include "StopSignal.h"
+#include "UapiSocket.h"
+
+#include <arpa/inet.h>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <netdb.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const int SocketWaitMs = 10000;
+const int StopPollMs = 500;
+const char* const Mtu = "1420";
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    return file.substr(0, file.rfind('.'));
+}
+
+// "host:port" with the host resolved to an IPv4 address; empty when it cannot be.
+std::string numericEndpoint(const std::string& endpoint, std::string* host)
+{
+    const std::size_t colon = endpoint.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return std::string();
+    addrinfo hints = {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* result = nullptr;
+    if (::getaddrinfo(endpoint.substr(0, colon).c_str(), endpoint.substr(colon + 1).c_str(), &hints, &result) != 0)
+        return std::string();
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* address = reinterpret_cast<sockaddr_in*>(result->ai_addr);
+    ::inet_ntop(AF_INET, &address->sin_addr, text, sizeof text);
+    const std::string port = std::to_string(ntohs(address->sin_port));
+    ::freeaddrinfo(result);
+    *host = text;
+    return *host + ":" + port;
+}
+
+// A word after another in "ip route get" output, for example the gateway after "via".
+std::string wordAfter(const std::string& text, const std::string& word)
+{
+    std::istringstream stream(text);
+    std::string current;
+    while (stream >> current) {
+        if (current == word && stream >> current)
+            return current;
+    }
+    return std::string();
+}
+
+bool isValidInterfaceName(const std::string& name)
+{
+    if (name.empty() || name.size() > 15)
+        return false;
+    for (char c : name) {
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Tunnel::Tunnel(const std::string& configPath)
+    : m_configPath(configPath)
+    , m_name(baseNameOf(configPath))
+    , m_ringLog(folderOf(configPath) + "/log.bin")
+{
+}
+
+Tunnel::~Tunnel()
+{
+    tearDown();
+    m_ringLog.close();
+}
+
+void Tunnel::log(const std::string& text)
+{
+    m_ringLog.write("[TUN] [" + m_name + "] " + text);
+}
+
+bool Tunnel::fail(const std::string& text)
+{
+    log(text);
+    return false;
+}
+
+bool Tunnel::run()
+{
+    if (!bringUp()) {
+        tearDown();
+        return false;
+    }
+    log("Tunnel is up");
+    bool stopped = false;
+    while (!stopped && wireGuardRunning())
+        stopped = StopSignal::wait(StopPollMs);
+    log(stopped ? "Stop requested" : "wireguard-go ended by itself");
+    tearDown();
+    return stopped;
+}
+
+bool Tunnel::bringUp()
+{
+    log("Starting tunnel from '" + m_configPath + "'");
+    if (!isValidInterfaceName(m_name))
+        return fail("Invalid interface name '" + m_name + "'");
+    std::string error;
+    if (!TunnelConfig::read(m_configPath, &m_config, &error))
+        return fail("Unusable configuration: " + error);
+    if (!StopSignal::install())
+        return fail("Cannot catch the stop control");
+    return startWireGuard() && waitForControlSocket() && configureDevice() && configureAddresses()
+           && configureRoutes();
+}
+
+bool Tunnel::startWireGuard()
+{
+    int outputFd = -1;
+    m_wireGuard = Command::start({"wireguard-go", "-f", m_name}, &outputFd);
+    if (m_wireGuard < 0)
+        return fail("Cannot start wireguard-go");
+    log("Started wireguard-go, process " + std::to_string(m_wireGuard));
+    m_outputReader = std::thread(&Tunnel::readWireGuardOutput, this, outputFd);
+    return true;
+}
+
+void Tunnel::readWireGuardOutput(int fd)
+{
+    std::string pending;
+    char buffer[1024];
+    for (;;) {
+        const ssize_t received = ::read(fd, buffer, sizeof buffer);
+        if (received < 0 && errno == EINTR)
+            continue;
+        if (received <= 0)
+            break;
+        pending.append(buffer, static_cast<std::size_t>(received));
+        std::size_t end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+            // wireguard-go's framed banner about the kernel module is no news for the log.
+            if (end > 0 && pending.compare(0, 2, "\xe2\x94") != 0)
+                log(pending.substr(0, end));
+            pending.erase(0, end + 1);
+        }
+    }
+    ::close(fd);
+}
+
+bool Tunnel::waitForControlSocket()
+{
+    const std::string path = Uapi::socketPath(m_name);
+    for (int waited = 0; waited < SocketWaitMs; waited += 50) {
+        struct stat info;
+        if (::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
+            return true;
+        if (!wireGuardRunning())
+            return fail("wireguard-go ended before its control socket appeared");
+        ::usleep(50 * 1000);
+    }
+    return fail("No control socket at '" + path + "'");
+}
+
+bool Tunnel::configureDevice()
+{
+    for (TunnelConfig::Peer& peer : m_config.peers) {
+        if (peer.endpoint.empty())
+            continue;
+        std::string host;
+        const std::string endpoint = numericEndpoint(peer.endpoint, &host);
+        if (endpoint.empty())
+            return fail("Cannot resolve endpoint '" + peer.endpoint + "'");
+        peer.endpoint = endpoint;
+    }
+    const std::string request = m_config.uapiRequest();
+    if (request.empty())
+        return fail("Malformed key or value in the configuration");
+    std::string answer;
+    if (!Uapi::transact(m_name, request, &answer) || Uapi::answerErrno(answer) != 0)
+        return fail("Configuring the device failed: " + answer.substr(0, answer.find('\n')));
+    log("Device configured with " + std::to_string(m_config.peers.size()) + " peer(s)");
+    return true;
+}
+
+bool Tunnel::configureAddresses()
+{
+    for (const std::string& address : m_config.addresses) {
+        if (!runIp({"address", "add", address, "dev", m_name}))
+            return false;
+    }
+    return runIp({"link", "set", "dev", m_name, "mtu", Mtu, "up"});
+}
+
+bool Tunnel::configureRoutes()
+{
+    for (const TunnelConfig::Peer& peer : m_config.peers) {
+        if (!peer.endpoint.empty() && !routeEndpoint(peer.endpoint.substr(0, peer.endpoint.rfind(':'))))
+            return false;
+        for (const std::string& allowed : peer.allowedIps) {
+            // Two halves that beat the default route without replacing it.
+            const std::vector<std::string> routes =
+                allowed == "0.0.0.0/0" ? std::vector<std::string>{"0.0.0.0/1", "128.0.0.0/1"}
+                                       : std::vector<std::string>{allowed};
+            for (const std::string& route : routes) {
+                if (allowed.find(':') == std::string::npos && !runIp({"-4", "route", "add", route, "dev", m_name}))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Tunnel::routeEndpoint(const std::string& host)
+{
+    std::string output;
+    if (!runIp({"-4", "route", "get", host}, &output))
+        return false;
+    const std::string device = wordAfter(output, "dev");
+    const std::string gateway = wordAfter(output, "via");
+    if (device.empty() || device == m_name)
+        return true;
+    std::vector<std::string> arguments = {"-4", "route", "replace", host + "/32"};
+    if (!gateway.empty())
+        arguments.insert(arguments.end(), {"via", gateway});
+    arguments.insert(arguments.end(), {"dev", device});
+    if (!runIp(arguments))
+        return false;
+    m_endpointRoutes.push_back(host + "/32");
+    return true;
+}
+
+bool Tunnel::runIp(const std::vector<std::string>& arguments, std::string* output)
+{
+    std::vector<std::string> command = {"ip"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::string text;
+    const int code = Command::run(command, &text);
+    std::string line = "ip";
+    for (const std::string& argument : arguments)
+        line += " " + argument;
+    if (code != 0)
+        return fail(line + " failed (" + std::to_string(code) + "): " + text.substr(0, text.find('\n')));
+    log(line);
+    if (output)
+        *output = text;
+    return true;
+}
+
+bool Tunnel::wireGuardRunning()
+{
+    if (m_wireGuard < 0)
+        return false;
+    int status = 0;
+    if (::waitpid(m_wireGuard, &status, WNOHANG) == m_wireGuard) {
+        m_wireGuard = -1;
+        return false;
+    }
+    return true;
+}
+
+void Tunnel::tearDown()
+{
+    for (const std::string& route : m_endpointRoutes)
+        Command::run({"ip", "-4", "route", "del", route});
+    m_endpointRoutes.clear();
+    if (m_wireGuard > 0) {
+        // wireguard-go removes its interface, and the routes through it, as it ends.
+        ::kill(m_wireGuard, SIGTERM);
+        int status = 0;
+        while (::waitpid(m_wireGuard, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_wireGuard = -1;
+        log("wireguard-go stopped");
+    }
+    if (m_outputReader.joinable())
+        m_outputReader.join();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "RingLog.h"
+#include "TunnelConfig.h"
+
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+// One WireGuard tunnel: wireguard-go for an interface named after the
+// configuration file, the file's keys given over the control socket, the
+// interface's address and routes, and the ring log next to the file.
+class Tunnel
+{
+public:
+    explicit Tunnel(const std::string& configPath);
+    ~Tunnel();
+
+    Tunnel(const Tunnel&) = delete;
+    Tunnel& operator=(const Tunnel&) = delete;
+
+    // Brings the tunnel up, runs it until the stop signal, and tears it down.
+    // False when it could not come up or wireguard-go ended by itself.
+    bool run();
+
+private:
+    bool bringUp();
+    bool startWireGuard();
+    bool waitForControlSocket();
+    bool configureDevice();
+    bool configureAddresses();
+    bool configureRoutes();
+    // Keeps the endpoint reachable on the way it takes now, outside the tunnel.
+    bool routeEndpoint(const std::string& host);
+    bool runIp(const std::vector<std::string>& arguments, std::string* output = nullptr);
+    bool wireGuardRunning();
+    void tearDown();
+    void readWireGuardOutput(int fd);
+    void log(const std::string& text);
+    bool fail(const std::string& text);
+
+    std::string m_configPath;
+    std::string m_name;
+    TunnelConfig m_config;
+    RingLog m_ringLog;
+    pid_t m_wireGuard = -1;
+    std::thread m_outputReader;
+    std::vector<std::string> m_endpointRoutes;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The keys of a WireGuard ".conf" file that the tunnel applies.
+struct TunnelConfig
+{
+    struct Peer
+    {
+        std::string publicKey;
+        std::string presharedKey;
+        std::string endpoint;
+        std::vector<std::string> allowedIps;
+        int persistentKeepalive = 0;
+    };
+
+    std::string privateKey;
+    std::vector<std::string> addresses;
+    int listenPort = 0;
+    std::vector<Peer> peers;
+
+    // Reads the file; false with a reason for anything it cannot use.
+    static bool read(const std::string& path, TunnelConfig* config, std::string* error);
+    // The "set=1" request that gives wireguard-go these keys; empty when a key is malformed.
+    std::string uapiRequest() const;
+};
