@@ -54,7 +54,6 @@ private:
     void writeCommand(const QByteArray& command, const QString& logText);
 
     const QString m_exitingMarker = QStringLiteral("EXITING,SIGTERM");
-    QString m_errorText;
     QString m_internalIp;
     QTimer m_sigTermTimer;
     Stunnel* m_stunnel = nullptr;

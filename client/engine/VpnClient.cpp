@@ -140,6 +140,25 @@ bool VpnClient::checkTransitionLine(const QString& line)
     return false;
 }
 
+void VpnClient::onTunnelProcessEnded(int exitCode)
+{
+    if (m_state == ConnectionState::Disconnected) {
+        logInfo(QStringLiteral("Already in disconnected state"));
+        return;
+    }
+    if (m_destroying)
+        return;
+
+    logInfo(QStringLiteral("Process finished with code: %1").arg(exitCode));
+    if (exitCode != 0)
+        m_errorText = QStringLiteral("CrashExit");
+    setState(ConnectionState::Disconnected, m_errorText, false);
+    if (!m_disconnectRequested && m_parameters.autoReconnectionOnError) {
+        logInfo(QStringLiteral("Reconnecting..."));
+        setState(ConnectionState::Reconnecting, QString(), true);
+    }
+}
+
 void VpnClient::logInfo(const QString& text) const
 {
     qInfo().noquote() << objectName() + QStringLiteral(": ") + text;

@@ -65,6 +65,10 @@ protected:
     // state line stops it.
     bool checkTransitionLine(const QString& line);
     void deleteConfigFile() { m_configFile.reset(); }
+    // The tunnel program has ended: Disconnected ("CrashExit" for a non-zero
+    // code), then Reconnecting unless the user asked for the end or does not want
+    // reconnection.
+    void onTunnelProcessEnded(int exitCode);
 
     void logInfo(const QString& text) const;
     void logWarning(const QString& text) const;
@@ -78,6 +82,7 @@ protected:
     VpnProcess* m_process = nullptr;
     bool m_destroying = false;
     bool m_disconnectRequested = false;
+    QString m_errorText;
     const QString m_managementHost = QStringLiteral("127.0.0.1");
     const int m_firstManagementPort;
     ConnectionState::Id m_state = ConnectionState::Disconnected;

@@ -315,21 +315,7 @@ void WireGuardClient::onWireGuardProcessFinished(int exitCode)
         return;
     }
     logInfo(QStringLiteral("Process is finished"));
-    if (m_state == ConnectionState::Disconnected) {
-        logInfo(QStringLiteral("Already in disconnected state"));
-        return;
-    }
-    if (m_destroying)
-        return;
-
-    logInfo(QStringLiteral("Process finished with code: %1").arg(exitCode));
-    if (exitCode != 0)
-        m_errorText = QStringLiteral("CrashExit");
-    setState(ConnectionState::Disconnected, m_errorText, false);
-    if (!m_disconnectRequested && m_parameters.autoReconnectionOnError) {
-        logInfo(QStringLiteral("Reconnecting..."));
-        setState(ConnectionState::Reconnecting, QString(), true);
-    }
+    onTunnelProcessEnded(exitCode);
 }
 
 void WireGuardClient::onWireGuardProcessStarted()

@@ -63,7 +63,6 @@ private:
     void handleErrorState(const QString& line);
     void handleConnected();
 
-    QString m_errorText;
     QString m_configFilePath;
     QString m_tunnelName;
     QString m_ringLogPath;
