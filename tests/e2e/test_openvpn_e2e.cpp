@@ -1,10 +1,10 @@
+#include "LabChecks.h"
 #include "LabSession.h"
 #include "OpenVpnClient.h"
 #include "ServiceController.h"
 #include "ServiceReply.h"
 #include "Stunnel.h"
 
-#include <QDnsLookup>
 #include <QFile>
 #include <QHostAddress>
 #include <QSignalSpy>
@@ -14,47 +14,12 @@
 
 namespace {
 
+using namespace LabChecks;
+
 const int ConnectTimeoutMs = 60000;
 const int StepTimeoutMs = 20000;
 // The watchdog gives an attempt stuck in a transition state 30 s.
 const int WatchdogWaitMs = 60000;
-
-struct StateChange
-{
-    ConnectionState::Id state;
-    QString text;
-};
-
-QVector<StateChange> stateChanges(const QSignalSpy& spy)
-{
-    QVector<StateChange> changes;
-    for (const QList<QVariant>& arguments : spy)
-        changes.append({arguments.at(0).value<ConnectionState::Id>(), arguments.at(1).toString()});
-    return changes;
-}
-
-bool reached(const QSignalSpy& spy, ConnectionState::Id state)
-{
-    for (const StateChange& change : stateChanges(spy)) {
-        if (change.state == state)
-            return true;
-    }
-    return false;
-}
-
-QString stateText(const QSignalSpy& spy, ConnectionState::Id state)
-{
-    for (const StateChange& change : stateChanges(spy)) {
-        if (change.state == state)
-            return change.text;
-    }
-    return QStringLiteral("<never reached>");
-}
-
-bool waitForState(const QSignalSpy& spy, ConnectionState::Id state, int timeoutMs)
-{
-    return QTest::qWaitFor([&] { return reached(spy, state); }, timeoutMs);
-}
 
 ConnectionParameters labParameters(NetworkProtocol::Value protocol, ushort port)
 {
@@ -68,19 +33,9 @@ ConnectionParameters labParameters(NetworkProtocol::Value protocol, ushort port)
     return parameters;
 }
 
-// The lab's DNS answerer is reachable only through the tunnel.
 QStringList lookUpThroughTunnel()
 {
-    QDnsLookup lookup(QDnsLookup::A, LabSession::value(QStringLiteral("tunnel-name")),
-                      QHostAddress(LabSession::value(QStringLiteral("dns-address"))));
-    QSignalSpy finished(&lookup, &QDnsLookup::finished);
-    lookup.lookup();
-    if (!finished.wait(StepTimeoutMs) || lookup.error() != QDnsLookup::NoError)
-        return {lookup.errorString()};
-    QStringList addresses;
-    for (const QDnsHostAddressRecord& record : lookup.hostAddressRecords())
-        addresses << record.value().toString();
-    return addresses;
+    return LabChecks::lookUpThroughTunnel(StepTimeoutMs);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "LabChecks.h"
 #include "LabSession.h"
 #include "LogCapture.h"
 #include "ServiceController.h"
@@ -7,7 +8,6 @@
 #include "host/ServiceDatabase.h"
 
 #include <QDir>
-#include <QDnsLookup>
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkInterface>
@@ -18,6 +18,8 @@
 #include <unistd.h>
 
 namespace {
+
+using namespace LabChecks;
 
 const int ConnectTimeoutMs = 60000;
 const int StepTimeoutMs = 20000;
@@ -30,42 +32,9 @@ QString readKey(const QString& name)
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).trimmed() : QString();
 }
 
-bool reached(const QSignalSpy& spy, ConnectionState::Id state)
-{
-    for (const QList<QVariant>& arguments : spy) {
-        if (arguments.at(0).value<ConnectionState::Id>() == state)
-            return true;
-    }
-    return false;
-}
-
-QString errorText(const QSignalSpy& spy)
-{
-    for (const QList<QVariant>& arguments : spy) {
-        if (arguments.at(0).value<ConnectionState::Id>() == ConnectionState::Error)
-            return arguments.at(1).toString();
-    }
-    return QStringLiteral("<no error>");
-}
-
-bool waitForState(const QSignalSpy& spy, ConnectionState::Id state, int timeoutMs)
-{
-    return QTest::qWaitFor([&] { return reached(spy, state); }, timeoutMs);
-}
-
-// The lab's DNS answerer is reachable only through the tunnel.
 QStringList lookUpThroughTunnel()
 {
-    QDnsLookup lookup(QDnsLookup::A, LabSession::value(QStringLiteral("tunnel-name")),
-                      QHostAddress(LabSession::value(QStringLiteral("dns-address"))));
-    QSignalSpy finished(&lookup, &QDnsLookup::finished);
-    lookup.lookup();
-    if (!finished.wait(StepTimeoutMs) || lookup.error() != QDnsLookup::NoError)
-        return {lookup.errorString()};
-    QStringList addresses;
-    for (const QDnsHostAddressRecord& record : lookup.hostAddressRecords())
-        addresses << record.value().toString();
-    return addresses;
+    return LabChecks::lookUpThroughTunnel(StepTimeoutMs);
 }
 
 bool serviceExists()
@@ -144,7 +113,7 @@ private slots:
         QVERIFY(client.connectToServer());
         QCOMPARE(client.state(), ConnectionState::Connecting);
 
-        QVERIFY2(waitForState(states, ConnectionState::Connected, ConnectTimeoutMs), qPrintable(errorText(states)));
+        QVERIFY2(waitForState(states, ConnectionState::Connected, ConnectTimeoutMs), qPrintable(stateText(states, ConnectionState::Error)));
         QCOMPARE(addresses.size(), 1);
         QCOMPARE(addresses.at(0).at(0).toString(), TunnelAddress);
         QVERIFY(serviceExists());
@@ -182,7 +151,7 @@ private slots:
         // An address of the lab's network where nothing listens.
         client.setParameters(parameters(QStringLiteral("10.77.0.3")));
         QVERIFY(client.connectToServer());
-        QVERIFY2(waitForState(states, ConnectionState::Connected, ConnectTimeoutMs), qPrintable(errorText(states)));
+        QVERIFY2(waitForState(states, ConnectionState::Connected, ConnectTimeoutMs), qPrintable(stateText(states, ConnectionState::Error)));
         QVERIFY(QTest::qWaitFor([&] { return counters.size() >= 3; }, StepTimeoutMs));
         QCOMPARE(counters.last().at(0).toULongLong(), 0ULL);
         disconnectAndCheckCleanUp(client, states);

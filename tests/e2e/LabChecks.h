@@ -1,0 +1,71 @@
+#pragma once
+
+// What the end-to-end cases check inside the lab: the states a VPN client went
+// through, and name look-ups that only the tunnel can carry.
+
+#include "ConnectionState.h"
+#include "LabSession.h"
+
+#include <QDnsLookup>
+#include <QHostAddress>
+#include <QSignalSpy>
+#include <QVector>
+#include <QtTest>
+
+namespace LabChecks {
+
+struct StateChange
+{
+    ConnectionState::Id state;
+    QString text;
+};
+
+// The changes a spy on connectionStateChanged recorded, in order.
+inline QVector<StateChange> stateChanges(const QSignalSpy& spy)
+{
+    QVector<StateChange> changes;
+    for (const QList<QVariant>& arguments : spy)
+        changes.append({arguments.at(0).value<ConnectionState::Id>(), arguments.at(1).toString()});
+    return changes;
+}
+
+inline bool reached(const QSignalSpy& spy, ConnectionState::Id state)
+{
+    for (const StateChange& change : stateChanges(spy)) {
+        if (change.state == state)
+            return true;
+    }
+    return false;
+}
+
+// The text that came with the first change to the state.
+inline QString stateText(const QSignalSpy& spy, ConnectionState::Id state)
+{
+    for (const StateChange& change : stateChanges(spy)) {
+        if (change.state == state)
+            return change.text;
+    }
+    return QStringLiteral("<never reached>");
+}
+
+inline bool waitForState(const QSignalSpy& spy, ConnectionState::Id state, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return reached(spy, state); }, timeoutMs);
+}
+
+// The lab's DNS answerer is reachable only through the tunnel.
+inline QStringList lookUpThroughTunnel(int timeoutMs)
+{
+    QDnsLookup lookup(QDnsLookup::A, LabSession::value(QStringLiteral("tunnel-name")),
+                      QHostAddress(LabSession::value(QStringLiteral("dns-address"))));
+    QSignalSpy finished(&lookup, &QDnsLookup::finished);
+    lookup.lookup();
+    if (!finished.wait(timeoutMs) || lookup.error() != QDnsLookup::NoError)
+        return {lookup.errorString()};
+    QStringList addresses;
+    for (const QDnsHostAddressRecord& record : lookup.hostAddressRecords())
+        addresses << record.value().toString();
+    return addresses;
+}
+
+} // namespace LabChecks
