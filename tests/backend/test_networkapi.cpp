@@ -188,7 +188,7 @@ private slots:
         QTest::addColumn<QString>("expectedLine");
 
         QTest::newRow("the lab's servers")
-            << QByteArray() << QStringList{"10.99.0.11", "10.99.0.1", "10.99.0.21"}
+            << QByteArray() << QStringList{"10.99.0.11", "10.77.0.1", "10.99.0.21"}
             << "NetworkApi: Request 'Serverlist', 3 servers in 3 countries";
         QTest::newRow("swapped feed")
             << QByteArray("<serverList>"
