@@ -4,6 +4,7 @@
 // stand-ins, adapters seeded into it, runs of the real dns.exe as a process,
 // and what they left in the registry, the DNS data file and the proxy folder.
 
+#include "TestFiles.h"
 #include "TestHost.h"
 #include "host/AdapterTable.h"
 #include "host/HostSeed.h"
@@ -46,18 +47,8 @@ inline QString shippedProxyFile(const QString& name)
            + name;
 }
 
-inline QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
+using TestFiles::readFile;
+using TestFiles::writeFile;
 
 // An emulated host for one test, with the stand-ins installed.
 class Host

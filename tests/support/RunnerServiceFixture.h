@@ -4,6 +4,7 @@
 // application folder with small stand-in programs, a temporary emulated host, and
 // a WebSocket client of its command channel.
 
+#include "TestFiles.h"
 #include "TestHost.h"
 
 #include <QDir>
@@ -28,18 +29,8 @@ inline quint16 freePort()
     return probe.serverPort();
 }
 
-inline QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
+using TestFiles::readFile;
+using TestFiles::writeFile;
 
 // A program that writes each of its arguments on a line of args-<process id>.txt.
 inline const QByteArray argumentsRecorder =
