@@ -1,6 +1,7 @@
 // Connect time of the OpenVPN client against the lab's VPN servers, next to the
 // raw programs with the same configuration, run alternately.
 #include "LabSession.h"
+#include "Median.h"
 #include "OpenVpnClient.h"
 #include "ServiceController.h"
 
@@ -148,13 +149,6 @@ qint64 rawConnectTime(const Protocol& protocol)
     if (stunnel.state() != QProcess::NotRunning)
         stop(stunnel);
     return connected ? elapsed : -1;
-}
-
-double median(QVector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    const int middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2.0;
 }
 
 int runInside(int rounds)

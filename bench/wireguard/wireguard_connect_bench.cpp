@@ -2,6 +2,7 @@
 // the same tunnel brought up by hand with wireguard-go, wg and ip, run alternately.
 
 #include "LabSession.h"
+#include "Median.h"
 #include "ServiceController.h"
 #include "TestHost.h"
 #include "VpnProcess.h"
@@ -99,13 +100,6 @@ qint64 rawConnectTime()
     return up ? elapsed : -1;
 }
 
-double median(QVector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    const int middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2.0;
-}
-
 int runInside(int rounds)
 {
     wireGuardAccountData().address = TunnelAddress;
@@ -163,18 +157,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(lab.errorText()));
         return 1;
     }
-    QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(QStringLiteral("ip"), {"netns", "exec", lab.labValue(QStringLiteral("server-namespace")), ORVANE_LAB_DIR "/wireguard-server",
-                                        ORVANE_DEPLOYMENT_DIR, TunnelAddress});
-    if (!server.waitForReadyRead(StepTimeoutMs) || server.readLine().trimmed() != "ready") {
-        std::fprintf(stderr, "The lab's WireGuard server did not start\n");
+    if (!lab.startWireGuardServer(TunnelAddress)) {
+        std::fprintf(stderr, "%s\n", qPrintable(lab.errorText()));
         return 1;
     }
-    const int result = lab.runInside({QString::number(rounds)}, 60 * 60 * 1000);
-    server.closeWriteChannel();
-    if (!server.waitForFinished(StepTimeoutMs))
-        server.terminate();
-    server.waitForFinished();
-    return result;
+    return lab.runInside({QString::number(rounds)}, 60 * 60 * 1000);
 }

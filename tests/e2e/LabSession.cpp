@@ -167,11 +167,35 @@ int LabSession::runInside(const QStringList& arguments, int timeoutMs)
     return inside.exitStatus() == QProcess::NormalExit ? inside.exitCode() : -1;
 }
 
+bool LabSession::startWireGuardServer(const QString& clientAddress)
+{
+    const QString serverNamespace = labValue(QStringLiteral("server-namespace"));
+    if (serverNamespace.isEmpty())
+        return fail(QStringLiteral("The lab names no server namespace"));
+    m_wireGuardServer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_wireGuardServer.start(QStringLiteral("ip"),
+                            {QStringLiteral("netns"), QStringLiteral("exec"), serverNamespace,
+                             QStringLiteral(ORVANE_LAB_DIR "/wireguard-server"),
+                             QStringLiteral(ORVANE_DEPLOYMENT_DIR), clientAddress});
+    while (!m_wireGuardServer.canReadLine()) {
+        if (!m_wireGuardServer.waitForReadyRead(LabStartTimeoutMs))
+            return fail(QStringLiteral("The lab's WireGuard server did not start"));
+    }
+    if (m_wireGuardServer.readLine().trimmed() != "ready")
+        return fail(QStringLiteral("The lab's WireGuard server did not start"));
+    return true;
+}
+
 void LabSession::stop()
 {
+    // Each lab server ends when its input does, and removes what it made.
+    if (m_wireGuardServer.state() != QProcess::NotRunning) {
+        m_wireGuardServer.closeWriteChannel();
+        if (!m_wireGuardServer.waitForFinished(StopTimeoutMs))
+            stopProcess(m_wireGuardServer);
+    }
     stopProcess(m_runner);
     if (m_lab.state() != QProcess::NotRunning) {
-        // The lab ends when its input does, and removes what it made.
         m_lab.closeWriteChannel();
         if (!m_lab.waitForFinished(StopTimeoutMs))
             stopProcess(m_lab);

@@ -42,6 +42,10 @@ public:
     // "server-address", ...).
     QString labValue(const QString& key) const { return m_values.value(key); }
 
+    // Starts lab/wireguard-server in the server namespace with a peer for the
+    // lab account at clientAddress; it ends with the session.
+    bool startWireGuardServer(const QString& clientAddress);
+
     // Runs a copy of this program with the arguments inside the client namespace
     // and returns its exit code (-1 when it could not run); its output goes to
     // this program's output.
@@ -58,6 +62,7 @@ private:
     QTemporaryDir m_workFolder;
     QProcess m_lab;
     QProcess m_runner;
+    QProcess m_wireGuardServer;
     QMap<QString, QString> m_values;
     QString m_error;
 };

@@ -176,22 +176,9 @@ private slots:
         LabSession lab;
         QVERIFY2(lab.start(), qPrintable(lab.errorText()));
 
-        const QString serverNamespace = lab.labValue(QStringLiteral("server-namespace"));
-        QVERIFY(!serverNamespace.isEmpty());
-        QProcess server;
-        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server.start("ip", {"netns", "exec", serverNamespace, ORVANE_LAB_DIR "/wireguard-server", ORVANE_DEPLOYMENT_DIR,
-                            TunnelAddress});
-        QVERIFY(QTest::qWaitFor([&] { return server.canReadLine() || server.state() == QProcess::NotRunning; },
-                                StepTimeoutMs));
-        QCOMPARE(server.readLine().trimmed(), QByteArray("ready"));
+        QVERIFY2(lab.startWireGuardServer(TunnelAddress), qPrintable(lab.errorText()));
 
         const int result = lab.runInside(QCoreApplication::arguments().mid(1), 10 * 60 * 1000);
-        server.closeWriteChannel();
-        if (!server.waitForFinished(StepTimeoutMs)) {
-            server.terminate();
-            server.waitForFinished(StepTimeoutMs);
-        }
         QCOMPARE(result, 0);
     }
 };
