@@ -50,4 +50,12 @@ bool AdapterTable::store(const EmulatedAdapter& adapter)
     return table.status() == QSettings::NoError;
 }
 
+bool AdapterTable::remove(const QString& guid)
+{
+    QSettings table(file(), QSettings::IniFormat);
+    table.remove(guid);
+    table.sync();
+    return table.status() == QSettings::NoError;
+}
+
 } // namespace host

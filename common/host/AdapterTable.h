@@ -32,6 +32,8 @@ public:
     static QVector<EmulatedAdapter> load();
     // Adds the adapter, or replaces the one with the same GUID.
     static bool store(const EmulatedAdapter& adapter);
+    // Drops the adapter with this GUID; true when the file could be written.
+    static bool remove(const QString& guid);
 };
 
 } // namespace host

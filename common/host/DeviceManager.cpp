@@ -46,44 +46,6 @@ EmulatedDevice readDevice(QSettings& table, const QString& group)
     return device;
 }
 
-bool removeAdapterEntry(const QString& guid)
-{
-    QSettings table(AdapterTable::file(), QSettings::IniFormat);
-    table.remove(guid);
-    table.sync();
-    return table.status() == QSettings::NoError;
-}
-
-bool removeRegistryKey(const QString& parentKey, const QString& subKey)
-{
-    auto parent = openRegistryKey(parentKey);
-    parent->remove(subKey);
-    parent->sync();
-    return parent->status() == QSettings::NoError;
-}
-
-// The class key's sub key ("0000", ...) whose NetCfgInstanceId names the adapter.
-QString classSubKeyOf(const QString& guid)
-{
-    auto classKey = openRegistryKey(HostSeed::networkClassKey);
-    for (const QString& subKey : classKey->childGroups()) {
-        const QString id = classKey->value(subKey + QStringLiteral("/NetCfgInstanceId")).toString();
-        if (id.compare(guid, Qt::CaseInsensitive) == 0)
-            return subKey;
-    }
-    return QString();
-}
-
-bool removeRegistryKeys(const QString& guid)
-{
-    const QString classSubKey = classSubKeyOf(guid);
-    bool removed = classSubKey.isEmpty() || removeRegistryKey(HostSeed::networkClassKey, classSubKey);
-    for (const QString& key :
-         {HostSeed::networkConnectionsKey, HostSeed::tcpipInterfacesKey, HostSeed::tcpip6InterfacesKey})
-        removed = removeRegistryKey(key, guid) && removed;
-    return removed;
-}
-
 // A number that neither a device nor a class sub key uses yet, so that the
 // instance id and the class sub key of the new adapter agree.
 QString nextInstanceId(const QVector<EmulatedDevice>& devices)
@@ -193,7 +155,7 @@ bool DeviceManager::store(const EmulatedDevice& device)
     }
     if (device.adapter.guid.isEmpty())
         return true;
-    return device.isWorking() ? AdapterTable::store(device.adapter) : removeAdapterEntry(device.adapter.guid);
+    return device.isWorking() ? AdapterTable::store(device.adapter) : AdapterTable::remove(device.adapter.guid);
 }
 
 bool DeviceManager::remove(const QString& instanceId)
@@ -206,8 +168,7 @@ bool DeviceManager::remove(const QString& instanceId)
     table.sync();
     if (table.status() != QSettings::NoError)
         return false;
-    return device.adapter.guid.isEmpty() ||
-           (removeAdapterEntry(device.adapter.guid) && removeRegistryKeys(device.adapter.guid));
+    return device.adapter.guid.isEmpty() || HostSeed::removeAdapter(device.adapter.guid);
 }
 
 } // namespace host

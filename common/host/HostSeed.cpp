@@ -17,21 +17,38 @@ namespace {
 
 const QString netCfgInstanceId = QStringLiteral("NetCfgInstanceId");
 
-// The class key's sub key that holds the adapter: the one naming its GUID,
-// else the next free number ("0000", "0001", ...).
-QString classSubKeyFor(const QString& guid)
+// The class key's sub key whose NetCfgInstanceId names the adapter; empty when none.
+QString existingClassSubKey(const QString& guid)
 {
     auto classKey = openRegistryKey(HostSeed::networkClassKey);
-    const QStringList subKeys = classKey->childGroups();
-    for (const QString& subKey : subKeys) {
+    for (const QString& subKey : classKey->childGroups()) {
         if (classKey->value(subKey + QLatin1Char('/') + netCfgInstanceId).toString().compare(guid, Qt::CaseInsensitive)
             == 0)
             return subKey;
     }
+    return QString();
+}
+
+// The class key's sub key that holds the adapter: the one naming its GUID,
+// else the next free number ("0000", "0001", ...).
+QString classSubKeyFor(const QString& guid)
+{
+    const QString existing = existingClassSubKey(guid);
+    if (!existing.isEmpty())
+        return existing;
+    const QStringList subKeys = openRegistryKey(HostSeed::networkClassKey)->childGroups();
     int number = 0;
     while (subKeys.contains(QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'))))
         ++number;
     return QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
+}
+
+bool removeRegistryKey(const QString& parentKey, const QString& subKey)
+{
+    auto parent = openRegistryKey(parentKey);
+    parent->remove(subKey);
+    parent->sync();
+    return parent->status() == QSettings::NoError;
 }
 
 bool setValues(const QString& key, const QList<QPair<QString, QVariant>>& values)
@@ -61,6 +78,17 @@ bool HostSeed::addAdapter(const EmulatedAdapter& adapter, const QString& ipv4Nam
                         {{QStringLiteral("Name"), adapter.connectionName}, {QStringLiteral("PnPInstanceId"), pnpId}})
            && setValues(tcpipInterfacesKey + guidKey, {{QStringLiteral("NameServer"), ipv4NameServer}})
            && setValues(tcpip6InterfacesKey + guidKey, {{QStringLiteral("NameServer"), ipv6NameServer}});
+}
+
+bool HostSeed::removeAdapter(const QString& guid)
+{
+    bool removed = AdapterTable::remove(guid);
+    const QString classSubKey = existingClassSubKey(guid);
+    if (!classSubKey.isEmpty())
+        removed = removeRegistryKey(networkClassKey, classSubKey) && removed;
+    for (const QString& key : {networkConnectionsKey, tcpipInterfacesKey, tcpip6InterfacesKey})
+        removed = removeRegistryKey(key, guid) && removed;
+    return removed;
 }
 
 bool HostSeed::addDriver(const EmulatedDriver& driver)

@@ -23,6 +23,8 @@ public:
     // with their NameServer values.
     static bool addAdapter(const EmulatedAdapter& adapter, const QString& ipv4NameServer = {},
                            const QString& ipv6NameServer = {}, const QString& pnpInstanceId = {});
+    // Undoes addAdapter: the list entry and every registry key of the adapter.
+    static bool removeAdapter(const QString& guid);
     static bool addDriver(const EmulatedDriver& driver);
     static bool addDriverPackage(const DriverPackage& package);
     static bool addService(const ServiceRecord& service);
