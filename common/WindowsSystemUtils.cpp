@@ -83,7 +83,7 @@ QVector<Service> services()
         logWarning(QStringLiteral("OpenSCManager failed: %1").arg(error));
         return {};
     }
-    QVector<host::ServiceRecord> records;
+    std::vector<host::ServiceRecord> records;
     if (!database.enumerate(&records, &error)) {
         logWarning(QStringLiteral("EnumServicesStatusEx failed: %1").arg(error));
         return {};
@@ -97,7 +97,8 @@ QVector<Service> services()
         const QString executableName = processNames.value(record.processId, QStringLiteral("<unknown>"));
         if (isSharedServiceHost(executableName))
             continue;
-        result.append({record.processId, executableName.simplified(), record.keyName.simplified()});
+        result.append(
+            {record.processId, executableName.simplified(), QString::fromStdString(record.keyName).simplified()});
     }
     return result;
 }

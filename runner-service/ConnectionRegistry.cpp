@@ -7,12 +7,6 @@
 
 namespace VpnService {
 
-ConnectionRegistry& ConnectionRegistry::instance()
-{
-    static ConnectionRegistry registry;
-    return registry;
-}
-
 void ConnectionRegistry::handlerCreated()
 {
     ++m_liveHandlers;

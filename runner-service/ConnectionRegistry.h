@@ -8,12 +8,15 @@ namespace VpnService {
 
 class WebSocketRequestHandler;
 
-// The command channel connections of the process, known so that the program's
-// end can close them and wait for their handlers.
+// The command channel connections of the service, known so that its end can
+// close them and wait for their handlers. Owned by the application, which hands
+// it to every connection.
 class ConnectionRegistry
 {
 public:
-    static ConnectionRegistry& instance();
+    ConnectionRegistry() = default;
+    ConnectionRegistry(const ConnectionRegistry&) = delete;
+    ConnectionRegistry& operator=(const ConnectionRegistry&) = delete;
 
     // Counted from construction to destruction of each handler.
     void handlerCreated();
@@ -31,8 +34,6 @@ public:
     bool waitForHandlers(int timeoutMilliseconds) const;
 
 private:
-    ConnectionRegistry() = default;
-
     std::atomic<int> m_liveHandlers{0};
     std::mutex m_mutex;
     std::set<WebSocketRequestHandler*> m_open;

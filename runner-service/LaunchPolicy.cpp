@@ -1,8 +1,10 @@
 #include "LaunchPolicy.h"
 
 #include "LaunchError.h"
+#include "ServiceEnvironment.h"
 #include "ServiceLog.h"
-#include "WindowsCommandLine.h"
+
+#include "host/CommandLine.h"
 
 #include <Poco/Path.h>
 #include <Poco/String.h>
@@ -16,28 +18,22 @@ namespace {
 
 const std::string logPrefix = "[LaunchPolicy]";
 
-std::filesystem::path canonicalFolder(const std::string& folder)
-{
-    std::error_code error;
-    const std::filesystem::path canonical = std::filesystem::canonical(folder, error);
-    return error ? std::filesystem::path(folder).lexically_normal() : canonical;
-}
-
 } // namespace
 
 LaunchPolicy::LaunchPolicy(const std::string& applicationFolder, const std::string& sharedDataFolder)
-    : m_applicationFolder(canonicalFolder(applicationFolder))
-    , m_openVpn(std::filesystem::path(sharedDataFolder) / "openrunner-service.log")
+    : m_applicationFolder(applicationFolder),
+      m_openVpn(std::filesystem::path(sharedDataFolder) / "openrunner-service.log")
 {
 }
 
 LaunchCommand LaunchPolicy::authorize(const LaunchSpec& spec) const
 {
     LaunchCommand command;
-    const std::filesystem::path program = programInApplicationFolder(WindowsCommandLine::programPath(spec.path));
+    const std::filesystem::path program =
+        programInApplicationFolder(host::CommandLine::programPath(spec.path));
     command.program = program.string();
     for (const std::string& word : spec.arguments)
-        command.arguments.push_back(WindowsCommandLine::argument(word));
+        command.arguments.push_back(host::CommandLine::receivedArgument(word));
 
     if (isOpenVpnLauncher(program)) {
         m_openVpn.checkArguments(command.arguments);
@@ -57,18 +53,11 @@ std::filesystem::path LaunchPolicy::programInApplicationFolder(const std::string
     std::filesystem::path canonical;
     if (!program.empty() && program.find('\0') == std::string::npos)
         canonical = std::filesystem::weakly_canonical(program, error);
-    if (canonical.empty() || error || !isInApplicationFolder(canonical)) {
+    if (canonical.empty() || error || !ServiceEnvironment::isInsideFolder(canonical, m_applicationFolder)) {
         ServiceLog::error(logPrefix + " Refused program outside the application folder: " + program);
         throw LaunchError("process is not allowed");
     }
     return canonical;
-}
-
-bool LaunchPolicy::isInApplicationFolder(const std::filesystem::path& path) const
-{
-    const std::string folder = m_applicationFolder.string() + "/";
-    const std::string candidate = path.string();
-    return candidate.size() > folder.size() && candidate.compare(0, folder.size(), folder) == 0;
 }
 
 bool LaunchPolicy::isOpenVpnLauncher(const std::filesystem::path& program)

@@ -23,7 +23,6 @@ public:
 
 private:
     std::filesystem::path programInApplicationFolder(const std::string& program) const;
-    bool isInApplicationFolder(const std::filesystem::path& path) const;
     static bool isOpenVpnLauncher(const std::filesystem::path& program);
     static std::string privateCopyOf(const std::string& text);
 

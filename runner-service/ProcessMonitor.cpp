@@ -3,6 +3,8 @@
 #include "LaunchError.h"
 #include "ServiceLog.h"
 
+#include "host/ProcessStatus.h"
+
 #include <Poco/Environment.h>
 #include <Poco/Exception.h>
 #include <Poco/Path.h>
@@ -10,12 +12,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <optional>
-#include <thread>
-#include <csignal>
 #include <pthread.h>
-#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace VpnService {
@@ -23,10 +24,6 @@ namespace {
 
 constexpr int unwatchedWaitMs = 10000;
 constexpr int unwatchedPollMs = 10;
-
-
-std::mutex instanceMutex;
-std::shared_ptr<ProcessMonitor> currentMonitor;
 
 std::string finishedLine(Poco::ProcessHandle::PID processId, int exitCode, const std::string& name)
 {
@@ -40,9 +37,6 @@ void removePrivateFile(const std::string& path)
         std::filesystem::remove(path, ignored);
 }
 
-// Asks without waiting whether a child has ended, and collects it if so. A signal
-// leaves no exit code here: it is reported as a shell would, 128 + the signal, or
-// as 0 when our own stop ended the process, as ending it by id does on Windows.
 // POCO's threads block SIGTERM, SIGQUIT and SIGPIPE, and a child inherits the
 // signal mask of the thread that forks it: the programs the service starts must
 // receive those signals like any program.
@@ -53,24 +47,10 @@ void unblockSignalsInChild()
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-std::optional<int> exitCodeIfFinished(Poco::ProcessHandle::PID processId, bool stopRequested)
-{
-    int status = 0;
-    const pid_t result = ::waitpid(processId, &status, WNOHANG);
-    if (result == 0 || (result < 0 && errno == EINTR))
-        return std::nullopt;
-    if (result < 0)
-        return -1;
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    return stopRequested ? 0 : 128 + WTERMSIG(status);
-}
-
 } // namespace
 
 ProcessMonitor::ProcessMonitor(LaunchPolicy policy)
-    : m_policy(std::move(policy))
-    , m_watcher(&ProcessMonitor::watch, this)
+    : m_policy(std::move(policy)), m_watcher(&ProcessMonitor::watch, this)
 {
     static const int registered = pthread_atfork(nullptr, nullptr, unblockSignalsInChild);
     (void)registered;
@@ -78,30 +58,7 @@ ProcessMonitor::ProcessMonitor(LaunchPolicy policy)
 
 ProcessMonitor::~ProcessMonitor()
 {
-    stopWatching();
-}
-
-void ProcessMonitor::create(LaunchPolicy policy)
-{
-    std::lock_guard<std::mutex> lock(instanceMutex);
-    currentMonitor = std::make_shared<ProcessMonitor>(std::move(policy));
-}
-
-std::shared_ptr<ProcessMonitor> ProcessMonitor::instance()
-{
-    std::lock_guard<std::mutex> lock(instanceMutex);
-    return currentMonitor;
-}
-
-void ProcessMonitor::destroy()
-{
-    std::shared_ptr<ProcessMonitor> monitor;
-    {
-        std::lock_guard<std::mutex> lock(instanceMutex);
-        monitor.swap(currentMonitor);
-    }
-    if (monitor)
-        monitor->stopWatching();
+    shutDown();
 }
 
 void ProcessMonitor::launch(const LaunchSpec& spec,
@@ -114,8 +71,9 @@ void ProcessMonitor::launch(const LaunchSpec& spec,
     // Check and start under one lock, so that two connections asking for the
     // same command line at once cannot both start it.
     std::lock_guard<std::mutex> lock(m_runningMutex);
-    const bool duplicate = std::any_of(m_running.begin(), m_running.end(),
-                                       [&spec](const RunningProcess& process) { return process.spec == spec; });
+    const bool duplicate =
+        std::any_of(m_running.begin(), m_running.end(),
+                    [&spec](const RunningProcess& process) { return process.spec == spec; });
     if (duplicate) {
         removePrivateFile(command.privateFile);
         throw LaunchError("process already running");
@@ -137,9 +95,10 @@ ProcessMonitor::StopResult ProcessMonitor::stop(unsigned long processId)
     // Under the lock the watcher cannot collect the process, so its id cannot
     // have passed to another process yet.
     std::lock_guard<std::mutex> lock(m_runningMutex);
-    const auto process = std::find_if(m_running.begin(), m_running.end(), [processId](const RunningProcess& p) {
-        return static_cast<unsigned long>(p.handle.id()) == processId;
-    });
+    const auto process =
+        std::find_if(m_running.begin(), m_running.end(), [processId](const RunningProcess& p) {
+            return static_cast<unsigned long>(p.handle.id()) == processId;
+        });
     if (process == m_running.end())
         return StopResult::NotRunning;
     try {
@@ -148,7 +107,8 @@ ProcessMonitor::StopResult ProcessMonitor::stop(unsigned long processId)
         return StopResult::Stopped;
     } catch (const Poco::Exception& e) {
         process->stopRequested = false;
-        ServiceLog::error(m_logPrefix + " Cannot end process " + std::to_string(processId) + ": " + e.displayText());
+        ServiceLog::error(m_logPrefix + " Cannot end process " + std::to_string(processId) + ": " +
+                          e.displayText());
         return StopResult::Failed;
     }
 }
@@ -162,7 +122,7 @@ void ProcessMonitor::launchUnwatched(const std::string& program, const std::vect
     // The connection's next request is often an openvpn start, which the kill of
     // an init request must not hit: give the program a few seconds to finish.
     for (int waited = 0; waited < unwatchedWaitMs; waited += unwatchedPollMs) {
-        if (exitCodeIfFinished(handle.id(), false))
+        if (host::finishedChildExitCode(handle.id(), false))
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(unwatchedPollMs));
     }
@@ -179,8 +139,8 @@ void ProcessMonitor::runAtExit()
     for (const AtExitProcess& process : m_atExit) {
         try {
             const Poco::ProcessHandle handle = start(process.command);
-            ServiceLog::information(m_logPrefix + " Started ("
-                                    + startedLine(handle.id(), process.spec.processName()) + ")");
+            ServiceLog::information(m_logPrefix + " Started (" +
+                                    startedLine(handle.id(), process.spec.processName()) + ")");
         } catch (const LaunchError& e) {
             ServiceLog::error("error:" + process.spec.path + "," + e.what());
         }
@@ -230,7 +190,8 @@ Poco::ProcessHandle ProcessMonitor::start(const LaunchCommand& command)
 void ProcessMonitor::watch()
 {
     std::unique_lock<std::mutex> lock(m_stopMutex);
-    while (!m_stopCondition.wait_for(lock, std::chrono::milliseconds(1000), [this] { return m_stopRequested; })) {
+    while (!m_stopCondition.wait_for(lock, std::chrono::milliseconds(1000),
+                                     [this] { return m_stopRequested; })) {
         lock.unlock();
         reportFinishedProcesses();
         reapUnwatchedProcesses();
@@ -242,7 +203,8 @@ void ProcessMonitor::reportFinishedProcesses()
 {
     std::lock_guard<std::mutex> lock(m_runningMutex);
     for (auto process = m_running.begin(); process != m_running.end();) {
-        const std::optional<int> exitCode = exitCodeIfFinished(process->handle.id(), process->stopRequested);
+        const std::optional<int> exitCode =
+            host::finishedChildExitCode(process->handle.id(), process->stopRequested);
         if (!exitCode) {
             ++process;
             continue;
@@ -260,12 +222,12 @@ void ProcessMonitor::reapUnwatchedProcesses()
     std::lock_guard<std::mutex> lock(m_runningMutex);
     m_unwatched.erase(std::remove_if(m_unwatched.begin(), m_unwatched.end(),
                                      [](const Poco::ProcessHandle& handle) {
-                                         return exitCodeIfFinished(handle.id(), false).has_value();
+                                         return host::finishedChildExitCode(handle.id(), false).has_value();
                                      }),
                       m_unwatched.end());
 }
 
-void ProcessMonitor::stopWatching()
+void ProcessMonitor::shutDown()
 {
     {
         std::lock_guard<std::mutex> lock(m_stopMutex);
@@ -274,6 +236,12 @@ void ProcessMonitor::stopWatching()
     m_stopCondition.notify_all();
     if (m_watcher.joinable() && m_watcher.get_id() != std::this_thread::get_id())
         m_watcher.join();
+}
+
+bool ProcessMonitor::isShutDown() const
+{
+    std::lock_guard<std::mutex> lock(m_stopMutex);
+    return m_stopRequested;
 }
 
 } // namespace VpnService

@@ -9,7 +9,6 @@
 
 #include <condition_variable>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,7 +17,8 @@
 namespace VpnService {
 
 // Starts the processes the clients ask for, watches them, and announces each end
-// with a finished line. One per service process.
+// with a finished line. One per service process, owned by the application, which
+// hands it to every connection.
 //
 // Lock order: the running-list mutex comes before the send mutex of a connection
 // (processFinished is raised and started lines are sent with the running-list
@@ -34,12 +34,9 @@ public:
     ProcessMonitor(const ProcessMonitor&) = delete;
     ProcessMonitor& operator=(const ProcessMonitor&) = delete;
 
-    // The process-wide monitor. Connections hold it while they live, so it stays
-    // valid for them after the service has let it go.
-    static void create(LaunchPolicy policy);
-    static std::shared_ptr<ProcessMonitor> instance();
-    // Stops the watcher and lets the monitor go.
-    static void destroy();
+    // Stops the watcher at the service's end; connections made after it are refused.
+    void shutDown();
+    bool isShutDown() const;
 
     // Starts a process and watches it. announceStarted gets its id before the
     // watcher can see it, so that its started line always precedes its finished
@@ -80,7 +77,6 @@ private:
     void watch();
     void reportFinishedProcesses();
     void reapUnwatchedProcesses();
-    void stopWatching();
 
     const std::string m_logPrefix = "[ProcessMonitor]";
     const LaunchPolicy m_policy;
@@ -92,7 +88,7 @@ private:
     std::mutex m_atExitMutex;
     std::vector<AtExitProcess> m_atExit;
 
-    std::mutex m_stopMutex;
+    mutable std::mutex m_stopMutex;
     std::condition_variable m_stopCondition;
     bool m_stopRequested = false;
     std::thread m_watcher;

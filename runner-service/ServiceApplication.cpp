@@ -1,12 +1,11 @@
 #include "ServiceApplication.h"
 
 #include "LaunchPolicy.h"
-#include "ProcessMonitor.h"
+#include "ProgramExit.h"
 #include "RequestHandlerFactory.h"
+#include "ServiceEnvironment.h"
 #include "ServiceLog.h"
 #include "TerminationRequest.h"
-
-#include "host/HostEnvironment.h"
 
 #include <Poco/Environment.h>
 #include <Poco/Exception.h>
@@ -25,42 +24,32 @@
 
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
 namespace VpnService {
 namespace {
 
 const Poco::UInt16 fixedPort = 57555;
 const int connectionThreadLimit = 128;
-
-std::string sharedDataFolder()
-{
-    return host::programDataFolder() + "/Orvane VPN";
-}
-
-std::string pocoVersion()
-{
-    const unsigned version = Poco::Environment::libraryVersion();
-    return std::to_string((version >> 24) & 0xFF) + "." + std::to_string((version >> 16) & 0xFF) + "."
-        + std::to_string((version >> 8) & 0xFF);
-}
+// Clients that do not answer the close within this time are cut off, so that a
+// stuck client cannot keep the service from ending.
+const int closeAnswerTimeoutMilliseconds = 5000;
 
 } // namespace
 
-ServiceApplication::ServiceApplication(Poco::UInt16 port)
-    : m_port(port)
-{
-}
+ServiceApplication::ServiceApplication(Poco::UInt16 port) : m_port(port) {}
 
 ServiceApplication::~ServiceApplication()
 {
-    Poco::Net::uninitializeNetwork();
+    if (m_networkInitialized)
+        Poco::Net::uninitializeNetwork();
 }
 
 Poco::UInt16 ServiceApplication::commandPort()
 {
     unsigned port = 0;
-    if (Poco::NumberParser::tryParseUnsigned(Poco::Environment::get("ORVANE_RUNNER_PORT", ""), port) && port >= 1
-        && port <= 65535)
+    if (Poco::NumberParser::tryParseUnsigned(Poco::Environment::get("ORVANE_RUNNER_PORT", ""), port) &&
+        port >= 1 && port <= 65535)
         return static_cast<Poco::UInt16>(port);
     return fixedPort;
 }
@@ -79,7 +68,6 @@ void ServiceApplication::initialize(Poco::Util::Application& self)
         log("Loaded configuation: " + m_configFile);
     }
     ServerApplication::initialize(self);
-    Poco::Net::initializeNetwork();
 }
 
 void ServiceApplication::defineOptions(Poco::Util::OptionSet& options)
@@ -116,11 +104,11 @@ int ServiceApplication::main(const std::vector<std::string>&)
 {
     if (m_helpRequested) {
         displayHelp();
-        return EXIT_OK;
+        return ProgramExit::Ok;
     }
     if (!ServiceLog::information("")) {
         std::fprintf(stderr, "Fatal error, cannot open file: '%s'\n", m_logFile.c_str());
-        return EXIT_NOPERM;
+        return ProgramExit::LogNotWritable;
     }
     TerminationRequest::catchSignals();
     try {
@@ -129,26 +117,29 @@ int ServiceApplication::main(const std::vector<std::string>&)
         ServiceLog::error(m_logPrefix + " Error: " + e.displayText());
         throw;
     }
-    return EXIT_OK;
+    return ProgramExit::Ok;
 }
 
 void ServiceApplication::serveUntilTerminated()
 {
-    log("VPN service, POCO version " + pocoVersion());
+    log("VPN service, POCO version " + ServiceEnvironment::pocoVersion());
     log("Log file: '" + m_logFile + "'");
     log("Working directory '" + applicationFolder() + "'");
 
     log("Network initialization");
     Poco::Net::initializeNetwork();
+    m_networkInitialized = true;
 
     log("Checking network ports");
     checkPort(m_port);
 
-    ProcessMonitor::create(LaunchPolicy(applicationFolder(), sharedDataFolder()));
+    m_monitor = std::make_unique<ProcessMonitor>(
+        LaunchPolicy(applicationFolder(), ServiceEnvironment::sharedDataFolder()));
     Poco::Net::HTTPServerParams::Ptr parameters = new Poco::Net::HTTPServerParams;
     parameters->setTimeout(Poco::Timespan(1, 0, 0, 0, 0));
     m_connectionThreads = std::make_unique<Poco::ThreadPool>(2, connectionThreadLimit);
-    Poco::Net::HTTPServer server(new RequestHandlerFactory, *m_connectionThreads, listeningSocket(), parameters);
+    Poco::Net::HTTPServer server(new RequestHandlerFactory(*m_monitor, m_connections), *m_connectionThreads,
+                                 listeningSocket(), parameters);
 
     log("Starting server");
     server.start();
@@ -163,6 +154,19 @@ void ServiceApplication::serveUntilTerminated()
     log("Stopped");
 }
 
+void ServiceApplication::finishRun()
+{
+    if (m_monitor) {
+        m_monitor->runAtExit();
+        m_monitor->shutDown();
+    }
+    m_connections.closeAll();
+    if (!m_connections.waitForHandlers(closeAnswerTimeoutMilliseconds)) {
+        m_connections.abortAll();
+        m_connections.waitForHandlers(std::numeric_limits<int>::max());
+    }
+}
+
 void ServiceApplication::displayHelp() const
 {
     Poco::Util::HelpFormatter formatter(options());
@@ -174,7 +178,7 @@ void ServiceApplication::displayHelp() const
 
 std::string ServiceApplication::logPath() const
 {
-    const std::string folder = sharedDataFolder();
+    const std::string folder = ServiceEnvironment::sharedDataFolder();
     try {
         Poco::File(folder).createDirectories();
     } catch (const Poco::Exception&) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ConnectionRegistry.h"
+#include "ProcessMonitor.h"
+
 #include <Poco/Net/ServerSocket.h>
 #include <Poco/ThreadPool.h>
 #include <Poco/Types.h>
@@ -28,6 +31,11 @@ public:
     // leaves out its clean-up.
     bool isCleanupSkipped() const { return m_skipCleanup; }
 
+    // The end of a run, also after an error: starts the processes registered for
+    // it, stops watching, and closes the connections, cutting those whose clients
+    // do not answer the close.
+    void finishRun();
+
 protected:
     void initialize(Poco::Util::Application& self) override;
     void defineOptions(Poco::Util::OptionSet& options) override;
@@ -46,12 +54,17 @@ private:
     void log(const std::string& text) const;
 
     const Poco::UInt16 m_port;
+    bool m_networkInitialized = false;
     bool m_helpRequested = false;
     bool m_skipCleanup = false;
     const std::string m_logPrefix = "[ServiceApplication]";
     std::string m_commandPath;
     std::string m_configFile;
     std::string m_logFile;
+    // Declared before the connection threads, so that it outlives them.
+    ConnectionRegistry m_connections;
+    // Made once the application folder is known; connections hold it by reference.
+    std::unique_ptr<ProcessMonitor> m_monitor;
     // Each connection keeps one thread for its whole life. Made once the process
     // runs as it will (a daemon forks first, and threads do not pass a fork); it
     // lives as long as the application, beyond the last connection.

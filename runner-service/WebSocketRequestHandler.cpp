@@ -31,32 +31,30 @@ void answerWithoutBody(Poco::Net::HTTPServerResponse& response, Poco::Net::HTTPR
 
 } // namespace
 
-WebSocketRequestHandler::WebSocketRequestHandler()
-    : m_monitor(ProcessMonitor::instance())
+WebSocketRequestHandler::WebSocketRequestHandler(ProcessMonitor& monitor, ConnectionRegistry& connections)
+    : m_monitor(monitor), m_connections(connections)
 {
-    ConnectionRegistry::instance().handlerCreated();
-    if (m_monitor)
-        m_monitor->processFinished += Poco::delegate(this, &WebSocketRequestHandler::onProcessFinished);
+    m_connections.handlerCreated();
+    m_monitor.processFinished += Poco::delegate(this, &WebSocketRequestHandler::onProcessFinished);
 }
 
 WebSocketRequestHandler::~WebSocketRequestHandler()
 {
-    if (m_monitor)
-        m_monitor->processFinished -= Poco::delegate(this, &WebSocketRequestHandler::onProcessFinished);
-    ConnectionRegistry::instance().handlerDestroyed();
+    m_monitor.processFinished -= Poco::delegate(this, &WebSocketRequestHandler::onProcessFinished);
+    m_connections.handlerDestroyed();
 }
 
 void WebSocketRequestHandler::handleRequest(Poco::Net::HTTPServerRequest& request,
                                             Poco::Net::HTTPServerResponse& response)
 {
-    if (!m_monitor) {
+    if (m_monitor.isShutDown()) {
         // The service is ending: nothing can be started any more.
         answerWithoutBody(response, Poco::Net::HTTPResponse::HTTP_SERVICE_UNAVAILABLE);
         return;
     }
     if (!acceptHandshake(request, response))
         return;
-    ConnectionRegistry::instance().add(this);
+    m_connections.add(this);
     ServiceLog::information(m_logPrefix + " Connection established");
     try {
         receiveRequests();
@@ -65,7 +63,7 @@ void WebSocketRequestHandler::handleRequest(Poco::Net::HTTPServerRequest& reques
     } catch (const std::exception& e) {
         ServiceLog::error(m_logPrefix + " Connection error: " + e.what());
     }
-    ConnectionRegistry::instance().remove(this);
+    m_connections.remove(this);
     closeSocket();
     ServiceLog::information(m_logPrefix + " WebSocket connection closed");
 }
@@ -76,8 +74,8 @@ bool WebSocketRequestHandler::acceptHandshake(Poco::Net::HTTPServerRequest& requ
     // Every web browser names the page in an Origin header; the client sends none.
     // Without this check any web page could drive the service through the loopback.
     if (request.has("Origin")) {
-        ServiceLog::error(m_logPrefix + " Connection refused, request from the web origin '"
-                          + request.get("Origin") + "'");
+        ServiceLog::error(m_logPrefix + " Connection refused, request from the web origin '" +
+                          request.get("Origin") + "'");
         answerWithoutBody(response, Poco::Net::HTTPResponse::HTTP_FORBIDDEN);
         return false;
     }
@@ -169,7 +167,8 @@ void WebSocketRequestHandler::handleText(const std::string& text)
 {
     ServiceLog::information(m_logPrefix + " Request: [" + text + "]");
     if (text == killOpenVpnRequest) {
-        ServiceLog::information(m_logPrefix + " Special request to terminate openvpn (if still he is running still)");
+        ServiceLog::information(m_logPrefix +
+                                " Special request to terminate openvpn (if still he is running still)");
         killOpenVpn();
         return;
     }
@@ -202,7 +201,7 @@ void WebSocketRequestHandler::handleText(const std::string& text)
 void WebSocketRequestHandler::handleStart(const LaunchSpec& spec)
 {
     try {
-        m_monitor->launch(spec, [this, &spec](Poco::ProcessHandle::PID processId) {
+        m_monitor.launch(spec, [this, &spec](Poco::ProcessHandle::PID processId) {
             const std::string line = ProcessMonitor::startedLine(processId, spec.processName());
             ServiceLog::information(m_logPrefix + " Started (" + line + ")");
             sendText(line);
@@ -216,7 +215,7 @@ void WebSocketRequestHandler::handleStart(const LaunchSpec& spec)
 void WebSocketRequestHandler::handleAtExit(const LaunchSpec& spec)
 {
     try {
-        m_monitor->addAtExit(spec);
+        m_monitor.addAtExit(spec);
     } catch (const std::exception& e) {
         sendError(e.what());
     }
@@ -224,7 +223,7 @@ void WebSocketRequestHandler::handleAtExit(const LaunchSpec& spec)
 
 void WebSocketRequestHandler::handleStop(unsigned long processId)
 {
-    switch (m_monitor->stop(processId)) {
+    switch (m_monitor.stop(processId)) {
     case ProcessMonitor::StopResult::Stopped:
         break;
     case ProcessMonitor::StopResult::NotRunning:
@@ -239,7 +238,7 @@ void WebSocketRequestHandler::handleStop(unsigned long processId)
 void WebSocketRequestHandler::killOpenVpn()
 {
     try {
-        m_monitor->launchUnwatched("taskkill", {"/f", "/im", "openvpn.exe"});
+        m_monitor.launchUnwatched("taskkill", {"/f", "/im", "openvpn.exe"});
     } catch (const LaunchError& e) {
         ServiceLog::error(m_logPrefix + " Cannot end openvpn: " + e.what());
     }
@@ -253,7 +252,8 @@ void WebSocketRequestHandler::sendText(const std::string& text)
         return;
     const std::string payload = text + '\0';
     try {
-        m_socket->sendFrame(payload.data(), static_cast<int>(payload.size()), Poco::Net::WebSocket::FRAME_TEXT);
+        m_socket->sendFrame(payload.data(), static_cast<int>(payload.size()),
+                            Poco::Net::WebSocket::FRAME_TEXT);
     } catch (const Poco::Exception& e) {
         ServiceLog::error(m_logPrefix + " SendFrame error: " + e.displayText());
         // A frame may have gone out in part: the connection cannot carry another.

@@ -12,16 +12,19 @@
 
 namespace VpnService {
 
+class ConnectionRegistry;
+
 // Serves one command channel connection: the WebSocket handshake, then one
 // request per text frame, answered on this connection; finished lines of every
 // watched process go to all connections.
 class WebSocketRequestHandler : public Poco::Net::HTTPRequestHandler
 {
 public:
-    WebSocketRequestHandler();
+    WebSocketRequestHandler(ProcessMonitor& monitor, ConnectionRegistry& connections);
     ~WebSocketRequestHandler() override;
 
-    void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override;
+    void handleRequest(Poco::Net::HTTPServerRequest& request,
+                       Poco::Net::HTTPServerResponse& response) override;
 
     // Sends the normal close (status 1000, no reason).
     void closeNormally();
@@ -45,7 +48,8 @@ private:
     void onProcessFinished(const void* sender, const std::string& line);
 
     const std::string m_logPrefix = "[WebSocketHandler]";
-    const std::shared_ptr<ProcessMonitor> m_monitor;
+    ProcessMonitor& m_monitor;
+    ConnectionRegistry& m_connections;
     std::mutex m_sendMutex;
     std::unique_ptr<Poco::Net::WebSocket> m_socket;
 };

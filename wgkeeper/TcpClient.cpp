@@ -5,8 +5,6 @@
 #include <Poco/Exception.h>
 #include <Poco/Net/SocketAddress.h>
 
-namespace ServiceLog = VpnService::ServiceLog;
-
 TcpClient::TcpClient(const std::string& host, int port)
     : m_host(host)
     , m_port(port)

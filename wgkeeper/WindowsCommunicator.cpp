@@ -1,12 +1,12 @@
 #include "WindowsCommunicator.h"
 
 #include "ServiceLog.h"
-
-#include <atomic>
-
-namespace ServiceLog = VpnService::ServiceLog;
+#include "WindowsWireGuardService.h"
 
 namespace {
+
+const char* const StateNames[] = {"UNKNOWN",       "PREPARING",    "CONNECTING",   "CONNECTED",
+                                  "DISCONNECTING", "DISCONNECTED", "RECONNECTING", "ERROR"};
 
 // Process-wide, as the service process runs one tunnel.
 std::atomic<bool> adapterOpened{false};
@@ -14,14 +14,21 @@ std::atomic<bool> connectedSent{false};
 
 } // namespace
 
-WindowsCommunicator::WindowsCommunicator(int port, WireGuardService* service)
-    : Communicator(port, service)
+WindowsCommunicator::WindowsCommunicator(int port, WindowsWireGuardService* service)
+    : m_client("127.0.0.1", port), m_service(service), m_readTimer(ReadStartDelayMs, ReadPeriodMs),
+      m_pollTimer(PollStartDelayMs, PollPeriodMs)
 {
 }
 
 WindowsCommunicator::~WindowsCommunicator()
 {
-    stopTimers();
+    m_readTimer.stop();
+    m_pollTimer.stop();
+}
+
+bool WindowsCommunicator::connect()
+{
+    return m_client.connect();
 }
 
 void WindowsCommunicator::setAdapterName(const std::string& name)
@@ -30,10 +37,58 @@ void WindowsCommunicator::setAdapterName(const std::string& name)
     m_adapterName = name;
 }
 
+std::string WindowsCommunicator::stateName(State state, const std::string& text)
+{
+    if (state == Error)
+        return text.empty() ? "ERROR" : "ERROR:" + text;
+    return StateNames[state];
+}
+
+void WindowsCommunicator::sendState(State state, const std::string& text)
+{
+    m_state = state;
+    sendLine(">STATE", stateName(state, text), true);
+}
+
+void WindowsCommunicator::sendLine(const std::string& key, const std::string& value, bool log)
+{
+    if (value.empty() || !m_client.isConnected())
+        return;
+    const std::string line = key + ":" + value;
+    if (log)
+        ServiceLog::information(logPrefix() + " " + line);
+    m_client.send(line + "\n");
+}
+
+void WindowsCommunicator::start()
+{
+    ServiceLog::information(logPrefix() + " Starting listening");
+    m_readTimer.start(Poco::TimerCallback<WindowsCommunicator>(*this, &WindowsCommunicator::readCommand));
+    m_pollTimer.start(Poco::TimerCallback<WindowsCommunicator>(*this, &WindowsCommunicator::poll));
+}
+
+void WindowsCommunicator::stop()
+{
+    m_readTimer.stop();
+    ServiceLog::information(logPrefix() + " Stopping listening");
+}
+
+void WindowsCommunicator::readCommand(Poco::Timer&)
+{
+    const std::string line = m_client.readLine();
+    if (line.empty())
+        return;
+    if (line == "signal SIGTERM")
+        m_service->stop();
+    else
+        ServiceLog::warning(logPrefix() + " Unknown command '" + line + "'!");
+}
+
 bool WindowsCommunicator::openAdapter()
 {
     if (!m_driver.isLoaded()) {
-        ServiceLog::error(logPrefix() + " Failed to initialize WireGuardNT, error '" + m_driver.loadError() + "'");
+        ServiceLog::error(logPrefix() + " Failed to initialize WireGuardNT, error '" + m_driver.loadError() +
+                          "'");
         return false;
     }
     const std::string version = m_driver.runningVersion();

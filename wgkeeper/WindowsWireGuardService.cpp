@@ -1,8 +1,9 @@
 #include "WindowsWireGuardService.h"
 
-#include "ProgramFolder.h"
+#include "ServiceEnvironment.h"
 #include "TunnelLog.h"
-#include "host/HostEnvironment.h"
+
+#include "host/ProcessStatus.h"
 #include "host/ServiceControlManager.h"
 
 #include <Poco/File.h>
@@ -10,8 +11,7 @@
 #include <Poco/SharedLibrary.h>
 #include <Poco/Thread.h>
 
-#include <climits>
-#include <cstdlib>
+#include <filesystem>
 
 namespace scm = host::ServiceControlManager;
 
@@ -23,12 +23,6 @@ const long StopQueryIntervalMs = 1000;
 
 typedef bool WireGuardTunnelServiceFunc(const char* configPath);
 
-std::string canonicalPath(const std::string& path)
-{
-    char resolved[PATH_MAX] = {};
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
-}
-
 } // namespace
 
 const std::string WindowsWireGuardService::ServiceName = "Orvane VPN-wg-tunnel-service";
@@ -38,9 +32,7 @@ const std::string WindowsWireGuardService::Description =
 const std::string WindowsWireGuardService::RingLogFileName = "log.bin";
 
 WindowsWireGuardService::WindowsWireGuardService(const std::string& configPath, int port)
-    : m_configPath(configPath)
-    , m_port(port)
-    , m_communicator(new WindowsCommunicator(port, this))
+    : m_configPath(configPath), m_port(port), m_communicator(new WindowsCommunicator(port, this))
 {
 }
 
@@ -53,10 +45,9 @@ std::string WindowsWireGuardService::adapterName(const std::string& configPath)
 
 bool WindowsWireGuardService::isSharedConfigFile(const std::string& path)
 {
-    const std::string folder = canonicalPath(host::programDataFolder() + "/Orvane VPN/config");
-    const std::string file = canonicalPath(path);
-    return !folder.empty() && !file.empty() && file.compare(0, folder.size() + 1, folder + "/") == 0
-           && Poco::File(file).isFile();
+    const std::string folder = ServiceEnvironment::sharedDataFolder() + "/config";
+    std::error_code error;
+    return ServiceEnvironment::isInsideFolder(path, folder) && std::filesystem::is_regular_file(path, error);
 }
 
 std::string WindowsWireGuardService::ringLogPath() const
@@ -91,8 +82,8 @@ void WindowsWireGuardService::add()
         TunnelLog::error("OpenSCManager failed!");
         return;
     }
-    const std::string commandLine =
-        "\"" + programPath() + "\" --run \"" + m_configPath + "\" --port " + std::to_string(m_port);
+    const std::string commandLine = "\"" + host::currentProgramPath() + "\" --run \"" + m_configPath +
+                                    "\" --port " + std::to_string(m_port);
     TunnelLog::info("Command: '" + commandLine + "'");
 
     if (scm::exists(ServiceName, &error)) {
@@ -160,7 +151,7 @@ bool WindowsWireGuardService::stopAndDelete()
 
 void WindowsWireGuardService::reportError(const std::string& text)
 {
-    m_communicator->sendState(Communicator::Error, text);
+    m_communicator->sendState(WindowsCommunicator::Error, text);
     TunnelLog::error(text);
 }
 
@@ -170,13 +161,13 @@ int WindowsWireGuardService::run()
         TunnelLog::error("Can't connect to management host!");
         return 1;
     }
-    m_communicator->sendState(Communicator::Preparing);
+    m_communicator->sendState(WindowsCommunicator::Preparing);
     TunnelLog::info("Starting Wireguard tunnel with config: '" + m_configPath + "'");
 
     Poco::SharedLibrary library;
     try {
         // Beside this program only, as the driver library.
-        library.load(programFolder() + "/tunnel.dll");
+        library.load(host::currentProgramFolder() + "/tunnel.dll");
     } catch (const Poco::Exception&) {
         reportError("Failed to load tunnel.dll!");
         return 1;
@@ -185,20 +176,21 @@ int WindowsWireGuardService::run()
         reportError("Failed to get WireGuardTunnelService function!");
         return 2;
     }
-    auto* tunnelService = reinterpret_cast<WireGuardTunnelServiceFunc*>(library.getSymbol("WireGuardTunnelService"));
+    auto* tunnelService =
+        reinterpret_cast<WireGuardTunnelServiceFunc*>(library.getSymbol("WireGuardTunnelService"));
 
     const std::string adapter = adapterName(m_configPath);
     TunnelLog::info("Using adapter name: '" + adapter + "'");
     m_communicator->setAdapterName(adapter);
     m_communicator->start();
-    m_communicator->sendState(Communicator::Connecting);
+    m_communicator->sendState(WindowsCommunicator::Connecting);
 
     if (!tunnelService(m_configPath.c_str())) {
         reportError("Failed to activate the tunnel service!");
         return 3;
     }
     TunnelLog::info("Exiting from Wireguard tunnel loop");
-    m_communicator->sendState(Communicator::Disconnected);
+    m_communicator->sendState(WindowsCommunicator::Disconnected);
     m_communicator->stop();
     deleteFile(ringLogPath());
     return 0;

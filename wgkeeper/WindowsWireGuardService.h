@@ -1,7 +1,6 @@
 #pragma once
 
 #include "WindowsCommunicator.h"
-#include "WireGuardService.h"
 
 #include <memory>
 #include <string>
@@ -9,7 +8,7 @@
 // The tunnel as a service of the service control manager: "--add" installs and
 // starts it, "--remove" stops and deletes it, and the service process runs the
 // tunnel library on the configuration file while reporting to the client.
-class WindowsWireGuardService : public WireGuardService
+class WindowsWireGuardService
 {
 public:
     static const std::string ServiceName;
@@ -18,13 +17,17 @@ public:
     static const std::string RingLogFileName;
 
     WindowsWireGuardService(const std::string& configPath, int port);
-    ~WindowsWireGuardService() override;
+    ~WindowsWireGuardService();
 
-    int run() override;
-    void add() override;
-    void remove() override;
+    WindowsWireGuardService(const WindowsWireGuardService&) = delete;
+    WindowsWireGuardService& operator=(const WindowsWireGuardService&) = delete;
+
+    // The service process: runs the tunnel library until the tunnel ends.
+    int run();
+    void add();
+    void remove();
     // The tunnel ends through the service's stop control ("--remove"), not here.
-    void stop() override {}
+    void stop() {}
 
     // The adapter is named after the configuration file: tun0.conf gives tun0.
     static std::string adapterName(const std::string& configPath);

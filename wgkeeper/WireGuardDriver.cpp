@@ -1,6 +1,6 @@
 #include "WireGuardDriver.h"
 
-#include "ProgramFolder.h"
+#include "host/ProcessStatus.h"
 
 #include <Poco/Exception.h>
 
@@ -22,7 +22,7 @@ WireGuardDriver::WireGuardDriver()
 {
     try {
         // Only the application folder: a library found on a search path could be anyone's.
-        m_library.load(programFolder() + "/wireguard.dll");
+        m_library.load(host::currentProgramFolder() + "/wireguard.dll");
     } catch (const Poco::Exception& exception) {
         m_loadError = exception.displayText();
         return;

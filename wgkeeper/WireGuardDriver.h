@@ -1,6 +1,6 @@
 #pragma once
 
-#include "driver/WireGuardDriverApi.h"
+#include "WireGuardDriverApi.h"
 
 #include <Poco/SharedLibrary.h>
 

@@ -8,8 +8,6 @@
 class WireGuardServiceApplication : public Poco::Util::ServerApplication
 {
 public:
-    enum Mode { None, Run, Add, Remove };
-
     static const std::string LogPrefix;
 
     // "wireguard-windows-service.log" in the shared data folder.
@@ -22,12 +20,10 @@ protected:
 
 private:
     void handleRun(const std::string& name, const std::string& value);
-    void handleAdd(const std::string& name, const std::string& value);
     void handlePort(const std::string& name, const std::string& value);
-    void handleRemove(const std::string& name, const std::string& value);
 
     std::string m_logPath;
     std::string m_configPath;
     int m_port = 0;
-    Mode m_mode = None;
+    bool m_runRequested = false;
 };

@@ -1,10 +1,12 @@
 // wgkeeper: the WireGuard tunnel service program. "--add" and "--remove" install
 // and remove the tunnel's service; "--run" is the service process itself.
 
+#include "ProgramExit.h"
 #include "ServiceLog.h"
 #include "TunnelLog.h"
 #include "WindowsWireGuardService.h"
 #include "WireGuardServiceApplication.h"
+
 #include "host/HostEnvironment.h"
 
 #include <Poco/Exception.h>
@@ -13,13 +15,11 @@
 
 #include <string>
 
-namespace ServiceLog = VpnService::ServiceLog;
-
 namespace {
 
 int runServiceApplication(int argc, char** argv)
 {
-    int result = 70;
+    int result = ProgramExit::InternalError;
     try {
         WireGuardServiceApplication application;
         // Set before the options are read, so that a bad option is logged too;
@@ -38,19 +38,27 @@ int runServiceApplication(int argc, char** argv)
     return result;
 }
 
+// "--add" and "--remove" end with 0 whatever happens: the client learns the
+// tunnel's fate from the status link.
 int addService(int argc, char** argv)
 {
     if (argc != 5) {
         TunnelLog::error("Wrong arguments!");
-        return 0;
+        return ProgramExit::Ok;
     }
     int port = 0;
     if (!Poco::NumberParser::tryParse(argv[4], port) || port <= 0 || port > 65535) {
         TunnelLog::error("Wrong management port '" + std::string(argv[4]) + "'!");
-        return 0;
+        return ProgramExit::Ok;
     }
     WindowsWireGuardService(argv[2], port).add();
-    return 0;
+    return ProgramExit::Ok;
+}
+
+int removeService(char** argv)
+{
+    WindowsWireGuardService(argv[2], 0).remove();
+    return ProgramExit::Ok;
 }
 
 } // namespace
@@ -65,10 +73,8 @@ int main(int argc, char** argv)
         return runServiceApplication(argc, argv);
     if (role == "--add" && argc >= 3)
         return addService(argc, argv);
-    if (role == "--remove" && argc >= 3) {
-        WindowsWireGuardService(argv[2], 0).remove();
-        return 0;
-    }
+    if (role == "--remove" && argc >= 3)
+        return removeService(argv);
     TunnelLog::error("Wrong arguments provided!");
-    return 1;
+    return ProgramExit::WrongArguments;
 }

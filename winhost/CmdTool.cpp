@@ -1,7 +1,7 @@
 #include "CmdTool.h"
 
 #include "Console.h"
-#include "WindowsCommandLine.h"
+#include "host/CommandLine.h"
 
 #include <QProcess>
 
@@ -24,16 +24,48 @@ int runProgram(QStringList words)
     const QString program = words.takeFirst();
     const int exitCode = QProcess::execute(program, words);
     if (exitCode == -2) {
-        Console::writeErrorLines({QStringLiteral("'%1' is not recognized as an internal or external command,").arg(program),
-                                  QStringLiteral("operable program or batch file.")});
+        Console::writeErrorLines(
+            {QStringLiteral("'%1' is not recognized as an internal or external command,").arg(program),
+             QStringLiteral("operable program or batch file.")});
         return notRecognizedExitCode;
     }
     return exitCode == -1 ? 1 : exitCode;
 }
 
+QStringList split(const QString& commandLine)
+{
+    QStringList words;
+    for (const std::string& word : host::CommandLine::split(commandLine.toStdString()))
+        words.append(QString::fromStdString(word));
+    return words;
+}
+
+// Splits at "&&" outside double quotes, as cmd does; parts are trimmed.
+QStringList splitAtAnd(const QString& commandLine)
+{
+    QStringList parts;
+    QString current;
+    bool inQuotes = false;
+    for (int i = 0; i < commandLine.size(); ++i) {
+        const QChar c = commandLine.at(i);
+        if (c == QLatin1Char('"'))
+            inQuotes = !inQuotes;
+        if (!inQuotes && c == QLatin1Char('&') && i + 1 < commandLine.size() &&
+            commandLine.at(i + 1) == QLatin1Char('&')) {
+            parts.append(current.trimmed());
+            current.clear();
+            ++i;
+            continue;
+        }
+        current.append(c);
+    }
+    parts.append(current.trimmed());
+    return parts;
+}
+
 int runPart(const QString& part)
 {
-    const QStringList words = WindowsCommandLine::split(part);
+    const QStringList words = split(part);
     if (words.isEmpty())
         return 0;
     if (words.first().compare(QLatin1String("chcp"), Qt::CaseInsensitive) == 0)
@@ -46,7 +78,12 @@ int runPart(const QString& part)
 QString commandLineAfterSwitch(const QStringList& arguments, int switchIndex)
 {
     const QStringList rest = arguments.mid(switchIndex + 1);
-    return rest.size() == 1 ? rest.first() : WindowsCommandLine::join(rest);
+    if (rest.size() == 1)
+        return rest.first();
+    std::vector<std::string> words;
+    for (const QString& word : rest)
+        words.push_back(word.toStdString());
+    return QString::fromStdString(host::CommandLine::join(words));
 }
 
 } // namespace
@@ -65,7 +102,7 @@ int run(const QStringList& arguments)
     }
 
     int exitCode = 0;
-    const QStringList parts = WindowsCommandLine::splitAtAnd(commandLineAfterSwitch(arguments, switchIndex));
+    const QStringList parts = splitAtAnd(commandLineAfterSwitch(arguments, switchIndex));
     for (const QString& part : parts) {
         exitCode = runPart(part);
         if (exitCode != 0)

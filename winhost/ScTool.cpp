@@ -11,6 +11,11 @@ namespace {
 
 const int errorInvalidCommandLine = 1639;
 
+QString text(const std::string& value)
+{
+    return QString::fromStdString(value);
+}
+
 QString errorMessage(int error)
 {
     static const QMap<int, QString> messages{
@@ -66,6 +71,14 @@ const QMap<QString, QString>& startTypeNames()
     return names;
 }
 
+std::vector<std::string> standardStrings(const QStringList& texts)
+{
+    std::vector<std::string> strings;
+    for (const QString& text : texts)
+        strings.push_back(text.toStdString());
+    return strings;
+}
+
 // "binPath= X DisplayName= Y start= auto depend= A/B": each option word ends in
 // "=" and its value is the next argument. False for anything else.
 bool applyOptions(const QStringList& options, host::ServiceRecord* service)
@@ -76,13 +89,13 @@ bool applyOptions(const QStringList& options, host::ServiceRecord* service)
         const QString option = options.at(i).toLower();
         const QString value = options.at(i + 1);
         if (option == QLatin1String("binpath="))
-            service->binaryPathName = value;
+            service->binaryPathName = value.toStdString();
         else if (option == QLatin1String("displayname="))
-            service->displayName = value;
+            service->displayName = value.toStdString();
         else if (option == QLatin1String("start=") && startTypeNames().contains(value.toLower()))
-            service->startType = value.toLower();
+            service->startType = value.toLower().toStdString();
         else if (option == QLatin1String("depend="))
-            service->dependencies = value.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+            service->dependencies = standardStrings(value.split(QLatin1Char('/'), Qt::SkipEmptyParts));
         else if (option != QLatin1String("type=") && option != QLatin1String("error=") &&
                  option != QLatin1String("obj="))
             return false;
@@ -93,11 +106,11 @@ bool applyOptions(const QStringList& options, host::ServiceRecord* service)
 int create(const host::ServiceDatabase& database, const QString& name, const QStringList& options)
 {
     host::ServiceRecord service;
-    service.keyName = name;
-    if (!applyOptions(options, &service) || service.binaryPathName.isEmpty())
+    service.keyName = name.toStdString();
+    if (!applyOptions(options, &service) || service.binaryPathName.empty())
         return usage();
-    if (service.displayName.isEmpty())
-        service.displayName = name;
+    if (service.displayName.empty())
+        service.displayName = service.keyName;
     int error = 0;
     return database.create(service, &error) ? succeeded(QStringLiteral("CreateService"))
                                             : failed(QStringLiteral("CreateService"), error);
@@ -107,7 +120,7 @@ int config(const host::ServiceDatabase& database, const QString& name, const QSt
 {
     host::ServiceRecord service;
     int error = 0;
-    if (!database.find(name, &service, &error))
+    if (!database.find(name.toStdString(), &service, &error))
         return failed(QStringLiteral("OpenService"), error);
     if (!applyOptions(options, &service))
         return usage();
@@ -118,7 +131,7 @@ int config(const host::ServiceDatabase& database, const QString& name, const QSt
 // The status block that start, stop and query print.
 void writeStatus(const host::ServiceRecord& service, const QString& state)
 {
-    Console::writeLines({QString(), QStringLiteral("SERVICE_NAME: %1").arg(service.keyName),
+    Console::writeLines({QString(), QStringLiteral("SERVICE_NAME: %1").arg(text(service.keyName)),
                          QStringLiteral("        TYPE               : 10  WIN32_OWN_PROCESS"),
                          QStringLiteral("        STATE              : %1").arg(state),
                          QStringLiteral("        WIN32_EXIT_CODE    : 0  (0x0)"),
@@ -131,15 +144,15 @@ void writeStatus(const host::ServiceRecord& service, const QString& state)
 
 // Runs a control call, then prints the service's status under the given state.
 int control(const host::ServiceDatabase& database, const QString& name, const QString& call,
-            bool (host::ServiceDatabase::*operation)(const QString&, int*) const, const QString& state)
+            bool (host::ServiceDatabase::*operation)(const std::string&, int*) const, const QString& state)
 {
     host::ServiceRecord service;
     int error = 0;
-    if (!database.find(name, &service, &error))
+    if (!database.find(name.toStdString(), &service, &error))
         return failed(QStringLiteral("OpenService"), error);
     if (!(database.*operation)(service.keyName, &error))
         return failed(call, error);
-    database.find(name, &service, &error);
+    database.find(name.toStdString(), &service, &error);
     writeStatus(service, state);
     return 0;
 }
@@ -148,7 +161,7 @@ int remove(const host::ServiceDatabase& database, const QString& name)
 {
     host::ServiceRecord service;
     int error = 0;
-    if (!database.find(name, &service, &error))
+    if (!database.find(name.toStdString(), &service, &error))
         return failed(QStringLiteral("OpenService"), error);
     return database.remove(service.keyName, &error) ? succeeded(QStringLiteral("DeleteService"))
                                                     : failed(QStringLiteral("DeleteService"), error);
@@ -158,7 +171,7 @@ int query(const host::ServiceDatabase& database, const QString& name)
 {
     host::ServiceRecord service;
     int error = 0;
-    if (!database.find(name, &service, &error))
+    if (!database.find(name.toStdString(), &service, &error))
         return failed(QStringLiteral("EnumQueryServicesStatus:OpenService"), error);
     writeStatus(service,
                 service.processId != 0 ? QStringLiteral("4  RUNNING") : QStringLiteral("1  STOPPED"));
@@ -169,23 +182,24 @@ int queryConfig(const host::ServiceDatabase& database, const QString& name)
 {
     host::ServiceRecord service;
     int error = 0;
-    if (!database.find(name, &service, &error))
+    if (!database.find(name.toStdString(), &service, &error))
         return failed(QStringLiteral("OpenService"), error);
-    QStringList lines{
-        QStringLiteral("[SC] QueryServiceConfig SUCCESS"),
-        QString(),
-        QStringLiteral("SERVICE_NAME: %1").arg(service.keyName),
-        QStringLiteral("        TYPE               : 10  WIN32_OWN_PROCESS"),
-        QStringLiteral("        START_TYPE         : %1").arg(startTypeNames().value(service.startType)),
-        QStringLiteral("        ERROR_CONTROL      : 1   NORMAL"),
-        QStringLiteral("        BINARY_PATH_NAME   : %1").arg(service.binaryPathName),
-        QStringLiteral("        LOAD_ORDER_GROUP   :"),
-        QStringLiteral("        TAG                : 0"),
-        QStringLiteral("        DISPLAY_NAME       : %1").arg(service.displayName)};
-    for (int i = 0; i < qMax(1, service.dependencies.size()); ++i)
-        lines.append(QStringLiteral("%1: %2").arg(i == 0 ? QStringLiteral("        DEPENDENCIES       ")
-                                                         : QString(27, QLatin1Char(' ')),
-                                                  service.dependencies.value(i)));
+    QStringList lines{QStringLiteral("[SC] QueryServiceConfig SUCCESS"),
+                      QString(),
+                      QStringLiteral("SERVICE_NAME: %1").arg(text(service.keyName)),
+                      QStringLiteral("        TYPE               : 10  WIN32_OWN_PROCESS"),
+                      QStringLiteral("        START_TYPE         : %1")
+                          .arg(startTypeNames().value(text(service.startType))),
+                      QStringLiteral("        ERROR_CONTROL      : 1   NORMAL"),
+                      QStringLiteral("        BINARY_PATH_NAME   : %1").arg(text(service.binaryPathName)),
+                      QStringLiteral("        LOAD_ORDER_GROUP   :"),
+                      QStringLiteral("        TAG                : 0"),
+                      QStringLiteral("        DISPLAY_NAME       : %1").arg(text(service.displayName))};
+    const int dependencyCount = int(service.dependencies.size());
+    for (int i = 0; i < qMax(1, dependencyCount); ++i)
+        lines.append(QStringLiteral("%1: %2").arg(
+            i == 0 ? QStringLiteral("        DEPENDENCIES       ") : QString(27, QLatin1Char(' ')),
+            i < dependencyCount ? text(service.dependencies[i]) : QString()));
     lines << QStringLiteral("        SERVICE_START_NAME : LocalSystem") << QString();
     Console::writeLines(lines);
     return 0;

@@ -17,6 +17,19 @@ namespace {
 
 const QString netCfgInstanceId = QStringLiteral("NetCfgInstanceId");
 
+// A running kernel driver whose file, named after the module unless fileName
+// says otherwise, lies in the system's driver folder.
+EmulatedDriver systemDriver(const QString& moduleName, const QString& displayName, const QString& fileName = {})
+{
+    EmulatedDriver driver;
+    driver.moduleName = moduleName;
+    driver.displayName = displayName;
+    driver.description = displayName;
+    driver.path = QStringLiteral("C:\\Windows\\system32\\drivers\\%1.sys")
+                      .arg(fileName.isEmpty() ? moduleName : fileName);
+    return driver;
+}
+
 // The class key's sub key whose NetCfgInstanceId names the adapter; empty when none.
 QString existingClassSubKey(const QString& guid)
 {
@@ -125,22 +138,12 @@ EmulatedAdapter HostSeed::tapAdapter(const QString& guid, int interfaceIndex)
 
 EmulatedDriver HostSeed::tapDriver()
 {
-    EmulatedDriver driver;
-    driver.moduleName = QStringLiteral("tap0901");
-    driver.displayName = QStringLiteral("TAP-Windows Adapter V9");
-    driver.description = driver.displayName;
-    driver.path = QStringLiteral("C:\\Windows\\system32\\drivers\\tap0901.sys");
-    return driver;
+    return systemDriver(QStringLiteral("tap0901"), QStringLiteral("TAP-Windows Adapter V9"));
 }
 
 EmulatedDriver HostSeed::wireGuardDriver()
 {
-    EmulatedDriver driver;
-    driver.moduleName = QStringLiteral("WireGuard");
-    driver.displayName = QStringLiteral("WireGuard");
-    driver.description = driver.displayName;
-    driver.path = QStringLiteral("C:\\Windows\\system32\\drivers\\wireguard.sys");
-    return driver;
+    return systemDriver(QStringLiteral("WireGuard"), QStringLiteral("WireGuard"), QStringLiteral("wireguard"));
 }
 
 DriverPackage HostSeed::tapDriverPackage(const QString& publishedName)

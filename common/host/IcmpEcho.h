@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/IcmpPacket.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -7,24 +9,6 @@
 namespace host {
 
 class EchoSocket;
-
-// Status of an echo reply, with the numbers Windows gives them.
-enum IcmpStatus : quint32 {
-    IpSuccess = 0,
-    IpDestNetUnreachable = 11002,
-    IpDestHostUnreachable = 11003,
-    IpDestProtUnreachable = 11004,
-    IpDestPortUnreachable = 11005,
-    IpNoResources = 11006,
-    IpPacketTooBig = 11009,
-    IpReqTimedOut = 11010,
-    IpBadRoute = 11012,
-    IpTtlExpiredTransit = 11013,
-    IpTtlExpiredReassem = 11014,
-    IpParamProblem = 11015,
-    IpSourceQuench = 11016,
-    IpGeneralFailure = 11050,
-};
 
 // Errors of the calls below.
 enum IcmpError : int {
@@ -52,9 +36,8 @@ using IcmpCompletionRoutine = void (*)(void* context);
 // routine: create() opens it, sendEcho2() starts a request, the routine runs
 // later on this thread's event loop (where Windows would deliver its APC) and
 // parseReplies() reads the buffer it filled; close() ends the handle, also from
-// inside the routine. Echo requests go out through one Linux ICMP socket per
-// thread: a datagram ICMP socket, or a raw one where the system's ping group
-// range refuses datagram sockets (root only). One request per handle at a time.
+// inside the routine. Echo requests go out through the thread's EchoSocket.
+// One request per handle at a time.
 class IcmpEcho : public QObject
 {
     Q_OBJECT
@@ -87,7 +70,7 @@ private:
     IcmpEcho();
     // Forgets a pending request: its routine will not run.
     void cancel();
-    void complete(const IcmpEchoReply& reply, const QByteArray& data);
+    void complete(const IcmpAnswer& answer);
     void timeOut();
 
     quint32 m_destination = 0;

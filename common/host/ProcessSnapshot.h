@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/ProcessStatus.h"
+
 #include <QString>
 #include <QVector>
 
@@ -19,8 +21,5 @@ struct ProcessEntry
 // Every live process of the host (the equivalent of a Toolhelp snapshot).
 // Processes that have ended but were not yet reaped by their parent are not listed.
 QVector<ProcessEntry> takeProcessSnapshot();
-
-// Whether a live (not ended) process with this id exists.
-bool isProcessRunning(qint64 processId);
 
 } // namespace host

@@ -5,14 +5,6 @@
 
 namespace host {
 namespace ServiceControlManager {
-namespace {
-
-QString text(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
-
-} // namespace
 
 bool open(int* error)
 {
@@ -22,44 +14,44 @@ bool open(int* error)
 bool exists(const std::string& name, int* error)
 {
     ServiceRecord service;
-    return ServiceDatabase().find(text(name), &service, error);
+    return ServiceDatabase().find(name, &service, error);
 }
 
 bool create(const ServiceConfig& config, int* error)
 {
     ServiceRecord service;
-    service.keyName = text(config.name);
-    service.displayName = text(config.displayName);
-    service.binaryPathName = text(config.commandLine);
-    service.startType = text(config.startType);
+    service.keyName = config.name;
+    service.displayName = config.displayName;
+    service.binaryPathName = config.commandLine;
+    service.startType = config.startType;
     return ServiceDatabase().create(service, error);
 }
 
 bool setDescription(const std::string& name, const std::string& description, int* error)
 {
-    return ServiceDatabase().setDescription(text(name), text(description), error);
+    return ServiceDatabase().setDescription(name, description, error);
 }
 
 bool setSidType(const std::string& name, SidType type, int* error)
 {
-    return ServiceDatabase().setSidType(text(name), type, error);
+    return ServiceDatabase().setSidType(name, type, error);
 }
 
 bool start(const std::string& name, int* error)
 {
-    return ServiceDatabase().start(text(name), error);
+    return ServiceDatabase().start(name, error);
 }
 
 bool controlStop(const std::string& name, int* error)
 {
-    return ServiceDatabase().stop(text(name), error);
+    return ServiceDatabase().stop(name, error);
 }
 
 bool queryStopped(const std::string& name, bool* stopped, int* error)
 {
     ServiceRecord service;
     int findError = ErrorSuccess;
-    if (!ServiceDatabase().find(text(name), &service, &findError)) {
+    if (!ServiceDatabase().find(name, &service, &findError)) {
         // A service marked for deletion goes with its process: gone means stopped.
         setError(error, findError);
         *stopped = findError == ErrorServiceDoesNotExist;
@@ -71,7 +63,7 @@ bool queryStopped(const std::string& name, bool* stopped, int* error)
 
 bool markForDeletion(const std::string& name, int* error)
 {
-    return ServiceDatabase().remove(text(name), error);
+    return ServiceDatabase().remove(name, error);
 }
 
 } // namespace ServiceControlManager

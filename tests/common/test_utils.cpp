@@ -135,7 +135,7 @@ void UtilsTest::presentAsOurService()
     ScopedProcess helper(childHelper(), {"--sleep", "60"});
     QVERIFY(helper.isRunning());
     host::ServiceRecord service;
-    service.keyName = keyName;
+    service.keyName = keyName.toStdString();
     service.processId = helper.processId();
     QVERIFY(host.addService(service));
     if (!processRuns)

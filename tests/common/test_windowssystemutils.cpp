@@ -32,7 +32,7 @@ QString helperNamed(const QString& folder, const QString& executableName)
 host::ServiceRecord service(const QString& keyName, qint64 processId)
 {
     host::ServiceRecord record;
-    record.keyName = keyName;
+    record.keyName = keyName.toStdString();
     record.processId = processId;
     return record;
 }

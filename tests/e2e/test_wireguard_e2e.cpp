@@ -24,7 +24,7 @@ using namespace LabChecks;
 const int ConnectTimeoutMs = 60000;
 const int StepTimeoutMs = 20000;
 const QString TunnelAddress = QStringLiteral("10.66.0.2");
-const QString ServiceName = QStringLiteral("Orvane VPN-wg-tunnel-service");
+const std::string ServiceName = "Orvane VPN-wg-tunnel-service";
 
 QString readKey(const QString& name)
 {

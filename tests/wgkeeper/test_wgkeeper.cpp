@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString ServiceName = QStringLiteral("Orvane VPN-wg-tunnel-service");
+const std::string ServiceName = "Orvane VPN-wg-tunnel-service";
 
 QString wgkeeper()
 {
@@ -73,7 +73,7 @@ public:
     {
         host::ServiceRecord record;
         record.keyName = ServiceName;
-        record.binaryPathName = QStringLiteral("sleep 600");
+        record.binaryPathName = "sleep 600";
         host::ServiceDatabase database;
         started = database.create(record, nullptr) && database.start(ServiceName, nullptr)
                   && database.find(ServiceName, &record, nullptr);
@@ -175,7 +175,7 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("logText");
         QTest::newRow("missing configuration")
-            << QStringList{"--run", "CONFIGFOLDER/gone.conf", "--port", "5000"} << 78 << "\\gone.conf' does not exist!";
+            << QStringList{"--run", "CONFIGFOLDER/gone.conf", "--port", "5000"} << 78 << "/gone.conf' does not exist!";
         QTest::newRow("configuration outside the config folder")
             << QStringList{"--run", "/etc/hostname", "--port", "5000"} << 78 << "is not in the shared config folder!";
         QTest::newRow("unknown option") << QStringList{"--run", "CONFIG", "--colour", "red"} << 70 << "[Main] Error: ";

@@ -78,10 +78,10 @@ bool seedPackage(const QCommandLineParser& parser, const QStringList& words)
 bool seedService(const QCommandLineParser& parser, const QStringList& words)
 {
     host::ServiceRecord service;
-    service.keyName = words.value(1);
-    service.binaryPathName = option(parser, "binary");
-    service.displayName = option(parser, "display-name", service.keyName);
-    service.startType = option(parser, "start", service.startType);
+    service.keyName = words.value(1).toStdString();
+    service.binaryPathName = option(parser, "binary").toStdString();
+    service.displayName = option(parser, "display-name", words.value(1)).toStdString();
+    service.startType = option(parser, "start", QString::fromStdString(service.startType)).toStdString();
     service.processId = option(parser, "pid", QStringLiteral("0")).toLongLong();
     return host::HostSeed::addService(service);
 }

@@ -30,8 +30,8 @@ private slots:
                 if (host::ServiceDatabase().find(name, &record, nullptr) && record.processId > 0)
                     ::kill(pid_t(record.processId), SIGKILL);
             }
-            QString name;
-        } guard{QString::fromStdString(name)};
+            std::string name;
+        } guard{name};
         const QString marker = host.root() + "/service-name.txt";
         scm::ServiceConfig config;
         config.name = name;
@@ -40,7 +40,8 @@ private slots:
         const QString program = host.root() + "/service program";
         QFile script(program);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho \"$WINHOST_SERVICE_NAME\" > \"" + marker.toUtf8() + "\"\nexec sleep 600\n");
+        script.write("#!/bin/sh\necho \"$WINHOST_SERVICE_NAME\" > \"" + marker.toUtf8() +
+                     "\"\nexec sleep 600\n");
         script.close();
         QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
         config.commandLine = ("\"" + program + "\" --run").toStdString();
@@ -57,8 +58,8 @@ private slots:
         QVERIFY(!scm::setSidType(name, scm::SidType(2), &error));
         QCOMPARE(error, int(host::ErrorInvalidParameter));
         host::ServiceRecord record;
-        QVERIFY(host::ServiceDatabase().find(QString::fromStdString(name), &record, nullptr));
-        QCOMPARE(record.description, QStringLiteral("Provides a test"));
+        QVERIFY(host::ServiceDatabase().find(name, &record, nullptr));
+        QCOMPARE(record.description, std::string("Provides a test"));
         QCOMPARE(record.sidType, 1);
 
         QVERIFY(scm::start(name, &error));

@@ -33,7 +33,7 @@ struct WIREGUARD_PEER
 };
 
 typedef WIREGUARD_ADAPTER_HANDLE WireGuardCreateAdapterFunc(const char* name, const char* tunnelType,
-                                                             const void* requestedGuid);
+                                                            const void* requestedGuid);
 typedef WIREGUARD_ADAPTER_HANDLE WireGuardOpenAdapterFunc(const char* name);
 typedef void WireGuardCloseAdapterFunc(WIREGUARD_ADAPTER_HANDLE adapter);
 typedef void WireGuardGetAdapterLuidFunc(WIREGUARD_ADAPTER_HANDLE adapter, uint64_t* luid);
@@ -46,7 +46,8 @@ typedef bool WireGuardSetAdapterLoggingFunc(WIREGUARD_ADAPTER_HANDLE adapter, in
 typedef bool WireGuardGetAdapterStateFunc(WIREGUARD_ADAPTER_HANDLE adapter, WIREGUARD_ADAPTER_STATE* state);
 typedef bool WireGuardSetAdapterStateFunc(WIREGUARD_ADAPTER_HANDLE adapter, WIREGUARD_ADAPTER_STATE state);
 // bytes: the buffer's size in; the size needed out. Fails with ERANGE when it is too small.
-typedef bool WireGuardGetConfigurationFunc(WIREGUARD_ADAPTER_HANDLE adapter, void* configuration, uint32_t* bytes);
+typedef bool WireGuardGetConfigurationFunc(WIREGUARD_ADAPTER_HANDLE adapter, void* configuration,
+                                           uint32_t* bytes);
 typedef bool WireGuardSetConfigurationFunc(WIREGUARD_ADAPTER_HANDLE adapter, const void* configuration,
                                            uint32_t bytes);
 

@@ -2,14 +2,13 @@
 
 #include <string>
 
-namespace VpnService {
-
-// The one log of the service process, shared by all threads. Lines go to the
+// The one log of a service process, shared by all threads. Lines go to the
 // log file and to the console as "date time.tenths<TAB>priority letter<TAB>text".
 namespace ServiceLog {
 
-// Remembers the log file and sets the logger up on it. When that fails, the
-// next line written tries again with the same path.
+// Remembers the log file and sets the logger up on it, named after the file
+// ("runner-service.log" gives the logger "runner-service log"). When that fails,
+// the next line written tries again with the same path.
 void setPath(const std::string& path);
 
 // Each writes one finished text and returns false when it could not be written.
@@ -19,4 +18,3 @@ bool error(const std::string& text);
 bool debug(const std::string& text);
 
 } // namespace ServiceLog
-} // namespace VpnService

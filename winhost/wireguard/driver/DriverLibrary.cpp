@@ -116,16 +116,15 @@ WIREGUARD_EXPORT bool WireGuardDeleteDriver()
     return false;
 }
 
-WIREGUARD_EXPORT void WireGuardSetLogger(WireGuardLoggerCallback*)
-{
-}
+WIREGUARD_EXPORT void WireGuardSetLogger(WireGuardLoggerCallback*) {}
 
 WIREGUARD_EXPORT bool WireGuardSetAdapterLogging(WIREGUARD_ADAPTER_HANDLE, int)
 {
     return true;
 }
 
-WIREGUARD_EXPORT bool WireGuardGetAdapterState(WIREGUARD_ADAPTER_HANDLE adapter, WIREGUARD_ADAPTER_STATE* state)
+WIREGUARD_EXPORT bool WireGuardGetAdapterState(WIREGUARD_ADAPTER_HANDLE adapter,
+                                               WIREGUARD_ADAPTER_STATE* state)
 {
     std::string answer;
     const bool reachable = adapter && Uapi::transact(adapterOf(adapter)->name, "get=1\n\n", &answer);
@@ -144,8 +143,8 @@ WIREGUARD_EXPORT bool WireGuardGetConfiguration(WIREGUARD_ADAPTER_HANDLE adapter
                                                 uint32_t* bytes)
 {
     std::string answer;
-    if (!adapter || !bytes || !Uapi::transact(adapterOf(adapter)->name, "get=1\n\n", &answer)
-        || Uapi::answerErrno(answer) != 0) {
+    if (!adapter || !bytes || !Uapi::transact(adapterOf(adapter)->name, "get=1\n\n", &answer) ||
+        Uapi::answerErrno(answer) != 0) {
         errno = EIO;
         return false;
     }

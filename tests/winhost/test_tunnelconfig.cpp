@@ -25,9 +25,12 @@ private slots:
         QTest::addColumn<QString>("hex");
         QTest::newRow("all zero") << "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=" << QString(64, '0');
         QTest::newRow("key") << QString(PublicKey) << QString(QByteArray::fromBase64(PublicKey).toHex());
-        QTest::newRow("too short") << "AAAA=" << "";
-        QTest::newRow("no padding") << "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA" << "";
-        QTest::newRow("bad character") << "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA*A=" << "";
+        QTest::newRow("too short") << "AAAA="
+                                   << "";
+        QTest::newRow("no padding") << "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+                                    << "";
+        QTest::newRow("bad character") << "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA*A="
+                                       << "";
     }
 
     void hexKey()
@@ -45,17 +48,21 @@ private slots:
         const QByteArray privateHex = QByteArray::fromBase64(PrivateKey).toHex();
         const QByteArray publicHex = QByteArray::fromBase64(PublicKey).toHex();
         QTest::newRow("client's file, CR LF line ends")
-            << "[Interface]\r\nPrivateKey = " + PrivateKey + "\r\nAddress = 10.66.0.2/32\r\nDNS = 172.16.0.1\r\n\r\n"
-                   "[Peer]\r\nPublicKey = " + PublicKey + "\r\nAllowedIPs = 0.0.0.0/0\r\nEndpoint = 10.77.0.1:55888\r\n"
+            << "[Interface]\r\nPrivateKey = " + PrivateKey +
+                   "\r\nAddress = 10.66.0.2/32\r\nDNS = 172.16.0.1\r\n\r\n"
+                   "[Peer]\r\nPublicKey = " +
+                   PublicKey + "\r\nAllowedIPs = 0.0.0.0/0\r\nEndpoint = 10.77.0.1:55888\r\n"
             << true
-            << "set=1\nprivate_key=" + privateHex + "\nreplace_peers=true\npublic_key=" + publicHex
-                   + "\nendpoint=10.77.0.1:55888\nreplace_allowed_ips=true\nallowed_ip=0.0.0.0/0\n\n";
-        QTest::newRow("no private key") << QByteArray("[Interface]\nAddress = 10.66.0.2/32\n") << false << QByteArray();
+            << "set=1\nprivate_key=" + privateHex + "\nreplace_peers=true\npublic_key=" + publicHex +
+                   "\nendpoint=10.77.0.1:55888\nreplace_allowed_ips=true\nallowed_ip=0.0.0.0/0\n\n";
+        QTest::newRow("no private key")
+            << QByteArray("[Interface]\nAddress = 10.66.0.2/32\n") << false << QByteArray();
         QTest::newRow("malformed peer key")
-            << "[Interface]\nPrivateKey = " + PrivateKey + "\n[Peer]\nPublicKey = abc\n" << true << QByteArray();
+            << "[Interface]\nPrivateKey = " + PrivateKey + "\n[Peer]\nPublicKey = abc\n"
+            << true << QByteArray();
         QTest::newRow("key in a value cannot add control lines")
-            << "[Interface]\nPrivateKey = " + PrivateKey + "\n[Peer]\nPublicKey = " + PublicKey
-                   + "\nEndpoint = 10.77.0.1:55888\rprivate_key=00\n"
+            << "[Interface]\nPrivateKey = " + PrivateKey + "\n[Peer]\nPublicKey = " + PublicKey +
+                   "\nEndpoint = 10.77.0.1:55888\rprivate_key=00\n"
             << true << QByteArray();
     }
 

@@ -32,8 +32,8 @@ std::vector<std::string> listOf(const std::string& value)
 
 bool isNumber(const std::string& text)
 {
-    return !text.empty() && text.size() < 6
-           && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+    return !text.empty() && text.size() < 6 &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 // A value goes into one line of the control protocol: a line break would add a key.

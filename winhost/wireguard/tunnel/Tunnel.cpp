@@ -43,7 +43,8 @@ std::string numericEndpoint(const std::string& endpoint, std::string* host)
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;
     addrinfo* result = nullptr;
-    if (::getaddrinfo(endpoint.substr(0, colon).c_str(), endpoint.substr(colon + 1).c_str(), &hints, &result) != 0)
+    if (::getaddrinfo(endpoint.substr(0, colon).c_str(), endpoint.substr(colon + 1).c_str(), &hints,
+                      &result) != 0)
         return std::string();
     char text[INET_ADDRSTRLEN] = {};
     const auto* address = reinterpret_cast<sockaddr_in*>(result->ai_addr);
@@ -80,9 +81,7 @@ bool isValidInterfaceName(const std::string& name)
 } // namespace
 
 Tunnel::Tunnel(const std::string& configPath)
-    : m_configPath(configPath)
-    , m_name(baseNameOf(configPath))
-    , m_ringLog(folderOf(configPath) + "/log.bin")
+    : m_configPath(configPath), m_name(baseNameOf(configPath)), m_ringLog(folderOf(configPath) + "/log.bin")
 {
 }
 
@@ -128,8 +127,8 @@ bool Tunnel::bringUp()
         return fail("Unusable configuration: " + error);
     if (!StopSignal::install())
         return fail("Cannot catch the stop control");
-    return startWireGuard() && waitForControlSocket() && configureDevice() && configureAddresses()
-           && configureRoutes();
+    return startWireGuard() && waitForControlSocket() && configureDevice() && configureAddresses() &&
+           configureRoutes();
 }
 
 bool Tunnel::startWireGuard()
@@ -216,11 +215,12 @@ bool Tunnel::configureRoutes()
             return false;
         for (const std::string& allowed : peer.allowedIps) {
             // Two halves that beat the default route without replacing it.
-            const std::vector<std::string> routes =
-                allowed == "0.0.0.0/0" ? std::vector<std::string>{"0.0.0.0/1", "128.0.0.0/1"}
-                                       : std::vector<std::string>{allowed};
+            const std::vector<std::string> routes = allowed == "0.0.0.0/0"
+                                                        ? std::vector<std::string>{"0.0.0.0/1", "128.0.0.0/1"}
+                                                        : std::vector<std::string>{allowed};
             for (const std::string& route : routes) {
-                if (allowed.find(':') == std::string::npos && !runIp({"-4", "route", "add", route, "dev", m_name}))
+                if (allowed.find(':') == std::string::npos &&
+                    !runIp({"-4", "route", "add", route, "dev", m_name}))
                     return false;
             }
         }

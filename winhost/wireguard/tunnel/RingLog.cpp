@@ -17,8 +17,8 @@ RingLog::RingLog(const std::string& path)
     const uint32_t count = 0;
     std::memcpy(header, &magic, 4);
     std::memcpy(header + 4, &count, 4);
-    if (::pwrite(m_fd, header, sizeof header, 0) != sizeof header
-        || ::ftruncate(m_fd, 8 + off_t(MaxRecords) * RecordSize) != 0)
+    if (::pwrite(m_fd, header, sizeof header, 0) != sizeof header ||
+        ::ftruncate(m_fd, 8 + off_t(MaxRecords) * RecordSize) != 0)
         close();
 }
 

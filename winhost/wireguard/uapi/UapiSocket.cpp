@@ -53,8 +53,8 @@ bool transact(const std::string& interfaceName, const std::string& request, std:
     answer->clear();
     const std::string path = socketPath(interfaceName);
     sockaddr_un address{};
-    if (interfaceName.empty() || interfaceName.find('/') != std::string::npos
-        || path.size() >= sizeof address.sun_path)
+    if (interfaceName.empty() || interfaceName.find('/') != std::string::npos ||
+        path.size() >= sizeof address.sun_path)
         return false;
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
@@ -62,7 +62,8 @@ bool transact(const std::string& interfaceName, const std::string& request, std:
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
-    bool done = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && writeAll(fd, request);
+    bool done =
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && writeAll(fd, request);
     while (done && answer->find("\n\n") == std::string::npos) {
         char buffer[4096];
         const ssize_t received = ::read(fd, buffer, sizeof buffer);

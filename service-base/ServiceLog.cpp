@@ -7,12 +7,12 @@
 #include <Poco/FormattingChannel.h>
 #include <Poco/Logger.h>
 #include <Poco/Message.h>
+#include <Poco/Path.h>
 #include <Poco/PatternFormatter.h>
 #include <Poco/SplitterChannel.h>
 
 #include <mutex>
 
-namespace VpnService {
 namespace ServiceLog {
 namespace {
 
@@ -39,7 +39,7 @@ bool createLogger()
         Poco::AutoPtr<Poco::FormattingChannel> channel(new Poco::FormattingChannel(formatter, splitter));
         channel->open();
 
-        Poco::Logger& created = Poco::Logger::get("runner-service log");
+        Poco::Logger& created = Poco::Logger::get(Poco::Path(logPath).getBaseName() + " log");
         created.setChannel(channel);
         created.setLevel(Poco::Message::PRIO_DEBUG);
         logger = &created;
@@ -92,4 +92,3 @@ bool debug(const std::string& text)
 }
 
 } // namespace ServiceLog
-} // namespace VpnService

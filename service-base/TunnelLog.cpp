@@ -1,6 +1,6 @@
 #include "TunnelLog.h"
 
-#include "host/HostEnvironment.h"
+#include "ServiceEnvironment.h"
 
 #include <cerrno>
 #include <cstring>
@@ -37,7 +37,7 @@ void write(std::ostream& console, const char* level, const std::string& text)
 
 std::string path()
 {
-    return host::programDataFolder() + "/Orvane VPN/wireguard-tunnel-service.log";
+    return ServiceEnvironment::sharedDataFolder() + "/wireguard-tunnel-service.log";
 }
 
 void info(const std::string& text)

@@ -1,0 +1,60 @@
+#include "host/ProcessStatus.h"
+
+#include <cerrno>
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace host {
+
+// /proc/PID/stat is "PID (COMMAND) STATE ..."; the command may itself contain
+// blanks and parentheses, so it ends at the last ')'.
+std::optional<ProcessStatus> processStatus(long long processId)
+{
+    if (processId <= 0)
+        return std::nullopt;
+    std::ifstream file("/proc/" + std::to_string(processId) + "/stat", std::ios::binary);
+    const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t open = line.find('(');
+    const std::size_t close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open || close + 2 >= line.size())
+        return std::nullopt;
+    const char state = line[close + 2];
+    return ProcessStatus{line.substr(open + 1, close - open - 1), state == 'Z' || state == 'X'};
+}
+
+bool isProcessRunning(long long processId)
+{
+    const std::optional<ProcessStatus> status = processStatus(processId);
+    return status && !status->ended;
+}
+
+std::optional<int> finishedChildExitCode(long long processId, bool endedByCaller)
+{
+    int status = 0;
+    const pid_t result = ::waitpid(static_cast<pid_t>(processId), &status, WNOHANG);
+    if (result == 0 || (result < 0 && errno == EINTR))
+        return std::nullopt;
+    if (result < 0)
+        return -1;
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return endedByCaller ? 0 : 128 + WTERMSIG(status);
+}
+
+std::string currentProgramPath()
+{
+    char path[PATH_MAX] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
+std::string currentProgramFolder()
+{
+    const std::string path = currentProgramPath();
+    return path.substr(0, path.rfind('/'));
+}
+
+} // namespace host
