@@ -8,26 +8,21 @@
 #include "NetworkProtocol.h"
 #include "PortTable.h"
 #include "ProtocolSupportChecks.h"
-#include "ServerLookup.h"
 #include "StartMinimized.h"
 
 #include <QCoreApplication>
 #include <QSaveFile>
-
-#include <algorithm>
+#include <QSignalBlocker>
 
 namespace {
 
 const QString groupName = QStringLiteral("Settings");
 const QString userNameKey = QStringLiteral("userName");
 const QString passwordKey = QStringLiteral("password");
-const QString favoritesKey = QStringLiteral("favorites");
-const QString recentServersKey = QStringLiteral("recentServers");
 const QString logWindowPositionKey = QStringLiteral("logWindowPosition");
 const QVector<uint> scaleTable{80, 90, 100, 110, 120};
 // The place scaleIndex reports for a scale outside the table.
 const int unknownScaleIndex = 3;
-const int maxRecentServers = 3;
 // This brand has no default server.
 const QString defaultServerId;
 
@@ -68,9 +63,13 @@ GeneralSettings::Context GeneralSettings::Context::current()
 
 GeneralSettings::GeneralSettings(const Context& context, QObject* parent)
     : QuickSettings(QStringLiteral("Orvane VPN"), parent), m_wireGuardSupported(context.wireGuardSupported),
-      m_cipher(context.credentialKey), m_modernUi(this), m_language(context.translationsFolder, this)
+      m_cipher(context.credentialKey), m_modernUi(this), m_language(context.translationsFolder, this),
+      m_savedServers(store()), m_storedSettings(storedSettings())
 {
     setObjectName(QStringLiteral("Settings"));
+    // Every default, those that resetToDefaults() keeps included.
+    for (const StoredSetting& setting : m_storedSettings)
+        setting.setDefault();
     resetToDefaults();
     m_modernUi.attach(&store());
     load();
@@ -87,74 +86,116 @@ int GeneralSettings::defaultNetworkProtocol() const
     return m_wireGuardSupported ? NetworkProtocol::WireGuard : NetworkProtocol::OpenVpnUdp;
 }
 
+// --- the table ---------------------------------------------------------------
+
+template <typename T, typename Argument>
+GeneralSettings::StoredSetting GeneralSettings::stored(const QString& key, T& member,
+                                                       void (GeneralSettings::*setter)(Argument),
+                                                       const T& defaultValue, StoredSetting::Reset reset)
+{
+    StoredSetting setting;
+    setting.key = key;
+    setting.value = [&member] { return QVariant::fromValue(member); };
+    setting.read = [this, setter](const QVariant& value) { (this->*setter)(value.value<T>()); };
+    setting.setDefault = [&member, defaultValue] { member = defaultValue; };
+    setting.reset = reset;
+    return setting;
+}
+
+// In the order saveGeneralSettings() writes them.
+QVector<GeneralSettings::StoredSetting> GeneralSettings::storedSettings()
+{
+    using S = GeneralSettings;
+    const StoredSetting::Reset kept = StoredSetting::Kept;
+
+    StoredSetting customDns;
+    customDns.key = QStringLiteral("customDnsServerAddresses");
+    customDns.value = [this] { return m_customDnsServers.servers(); };
+    customDns.read = [this](const QVariant& value) {
+        m_customDnsServers = DnsSettings(value.toStringList());
+    };
+    customDns.setDefault = [this] { m_customDnsServers = DnsSettings(); };
+    customDns.reset = kept;
+
+    // Saved, but deliberately not read: every run starts with IPv6 off.
+    StoredSetting ipv6 = stored(QStringLiteral("ipv6Enabled"), m_ipv6Enabled, &S::setIpv6Enabled, false);
+    ipv6.read = nullptr;
+
+    StoredSetting language;
+    language.key = QStringLiteral("language");
+    language.value = [this] { return m_language.language(); };
+    language.read = [this](const QVariant& value) { m_language.setLanguage(value.toString()); };
+    language.setDefault = [this] {
+        const QSignalBlocker quiet(&m_language);
+        m_language.setLanguage(m_language.defaultLanguage());
+    };
+
+    return {
+        stored(QStringLiteral("allowAccessToLocalDevices"), m_allowAccessToLocalDevices,
+               &S::setAllowAccessToLocalDevices, true),
+        stored(QStringLiteral("autoReconnectToVpn"), m_autoReconnectionOnError,
+               &S::setAutoReconnectionOnError, true),
+        stored(QStringLiteral("autoUpdateEnabled"), m_autoUpdateEnabled, &S::setAutoUpdateEnabled, true),
+        stored(QStringLiteral("connectToLastLocation"), m_connectToLastLocation, &S::setConnectToLastLocation,
+               false),
+        stored(QStringLiteral("currentServerId"), m_currentServerId, &S::readCurrentServerId,
+               defaultServerId),
+        customDns,
+        stored(QStringLiteral("dnsType"), m_dnsType, &S::setDnsType, int(DnsType::ObtainAutomatically)),
+        ipv6,
+        stored(QStringLiteral("killswitchEnabled"), m_killswitchEnabled, &S::setKillswitchEnabled, true),
+        language,
+        stored(QStringLiteral("networkProtocol"), m_networkProtocol, &S::readNetworkProtocol,
+               defaultNetworkProtocol()),
+        stored(QStringLiteral("scale"), m_scale, &S::readScale, 100u, kept),
+        stored(QStringLiteral("scrollBarPolicy"), m_scrollBarPolicy, &S::setScrollBarPolicy, 0, kept),
+        stored(QStringLiteral("showNotifications"), m_showNotifications, &S::setShowNotifications, true),
+        stored(QStringLiteral("splitTunnelingAppList"), m_splitTunnelingAppList, &S::setSplitTunnelingAppList,
+               QStringList(), kept),
+        stored(QStringLiteral("splitTunnelingEnabled"), m_splitTunnelingEnabled, &S::setSplitTunnelingEnabled,
+               false),
+        stored(QStringLiteral("splitTunnelingIpList"), m_splitTunnelingIpList, &S::setSplitTunnelingIpList,
+               QStringList(), kept),
+        stored(QStringLiteral("startMinimized"), m_startMinimized, &S::setStartMinimized,
+               int(StartMinimized::Disabled)),
+        stored(QStringLiteral("tcpPortIndex"), m_tcpPortIndex, &S::setTcpPortIndex, 0),
+        stored(QStringLiteral("udpPortIndex"), m_udpPortIndex, &S::setUdpPortIndex, 0),
+    };
+}
+
 // --- reading ---------------------------------------------------------------
 
 void GeneralSettings::load()
 {
     store().beginGroup(groupName);
-    readSwitches();
-    readConnection();
-    readCredentials();
-    readDns();
-    m_language.setLanguage(store().value(QStringLiteral("language"), m_language.language()).toString());
-    m_favorites = store().value(favoritesKey, m_favorites).toStringList();
-    setLogWindowPositionInMemory(store().value(logWindowPositionKey, m_logWindowPosition).toRect());
-    store().endGroup();
-}
-
-void GeneralSettings::readSwitches()
-{
-    const auto flag = [this](const char* key, bool current) {
-        return store().value(QLatin1String(key), current).toBool();
-    };
-    setAllowAccessToLocalDevices(flag("allowAccessToLocalDevices", m_allowAccessToLocalDevices));
-    setAutoReconnectionOnError(flag("autoReconnectToVpn", m_autoReconnectionOnError));
-    setAutoUpdateEnabled(flag("autoUpdateEnabled", m_autoUpdateEnabled));
-    setConnectToLastLocation(flag("connectToLastLocation", m_connectToLastLocation));
-    setKillswitchEnabled(flag("killswitchEnabled", m_killswitchEnabled));
-    setSplitTunnelingEnabled(flag("splitTunnelingEnabled", m_splitTunnelingEnabled));
-    setShowNotifications(flag("showNotifications", m_showNotifications));
-    // ipv6Enabled is saved but deliberately not read: every run starts with it off.
-    setSplitTunnelingAppList(
-        store().value(QStringLiteral("splitTunnelingAppList"), m_splitTunnelingAppList).toStringList());
-    setSplitTunnelingIpList(
-        store().value(QStringLiteral("splitTunnelingIpList"), m_splitTunnelingIpList).toStringList());
-    setScrollBarPolicy(store().value(QStringLiteral("scrollBarPolicy"), m_scrollBarPolicy).toInt());
-    setStartMinimized(store().value(QStringLiteral("startMinimized"), m_startMinimized).toInt());
-
-    const uint scale = store().value(QStringLiteral("scale"), m_scale).toUInt();
-    if (scaleTable.contains(scale))
-        m_scale = scale;
-}
-
-void GeneralSettings::readConnection()
-{
-    int protocol = store().value(QStringLiteral("networkProtocol"), m_networkProtocol).toInt();
-    if (protocol == NetworkProtocol::WireGuard && !m_wireGuardSupported)
-        protocol = NetworkProtocol::OpenVpnUdp;
-    setNetworkProtocol(protocol);
-    setTcpPortIndex(store().value(QStringLiteral("tcpPortIndex"), m_tcpPortIndex).toInt());
-    setUdpPortIndex(store().value(QStringLiteral("udpPortIndex"), m_udpPortIndex).toInt());
-
-    const QString serverId = store().value(QStringLiteral("currentServerId"), m_currentServerId).toString();
-    if (assign(m_currentServerId, isServerId(serverId) ? serverId : QString()))
-        emit currentServerIdChanged(m_currentServerId);
-}
-
-void GeneralSettings::readCredentials()
-{
+    for (const StoredSetting& setting : m_storedSettings) {
+        if (setting.read)
+            setting.read(store().value(setting.key, setting.value()));
+    }
+    applyDnsRules();
     setUserName(m_cipher.decrypt(store().value(userNameKey).toString()));
     setPassword(m_cipher.decrypt(store().value(passwordKey).toString()));
+    setLogWindowPositionInMemory(store().value(logWindowPositionKey, m_logWindowPosition).toRect());
+    store().endGroup();
+    m_savedServers.load();
 }
 
-void GeneralSettings::readDns()
+void GeneralSettings::readNetworkProtocol(int value)
 {
-    m_customDnsServers =
-        DnsSettings(store()
-                        .value(QStringLiteral("customDnsServerAddresses"), m_customDnsServers.servers())
-                        .toStringList());
-    setDnsType(store().value(QStringLiteral("dnsType"), m_dnsType).toInt());
-    applyDnsRules();
+    setNetworkProtocol(value == NetworkProtocol::WireGuard && !m_wireGuardSupported
+                           ? int(NetworkProtocol::OpenVpnUdp)
+                           : value);
+}
+
+void GeneralSettings::readScale(uint value)
+{
+    if (scaleTable.contains(value))
+        m_scale = value;
+}
+
+void GeneralSettings::readCurrentServerId(const QString& value)
+{
+    setCurrentServerId(isServerId(value) ? value : QString());
 }
 
 void GeneralSettings::applyDnsRules()
@@ -173,26 +214,8 @@ void GeneralSettings::saveGeneralSettings()
 {
     QSettings& s = store();
     s.beginGroup(groupName);
-    writeIfChanged(s, QStringLiteral("allowAccessToLocalDevices"), m_allowAccessToLocalDevices);
-    writeIfChanged(s, QStringLiteral("autoReconnectToVpn"), m_autoReconnectionOnError);
-    writeIfChanged(s, QStringLiteral("autoUpdateEnabled"), m_autoUpdateEnabled);
-    writeIfChanged(s, QStringLiteral("connectToLastLocation"), m_connectToLastLocation);
-    writeIfChanged(s, QStringLiteral("currentServerId"), m_currentServerId);
-    writeIfChanged(s, QStringLiteral("customDnsServerAddresses"), m_customDnsServers.servers());
-    writeIfChanged(s, QStringLiteral("dnsType"), m_dnsType);
-    writeIfChanged(s, QStringLiteral("ipv6Enabled"), m_ipv6Enabled);
-    writeIfChanged(s, QStringLiteral("killswitchEnabled"), m_killswitchEnabled);
-    writeIfChanged(s, QStringLiteral("language"), m_language.language());
-    writeIfChanged(s, QStringLiteral("networkProtocol"), m_networkProtocol);
-    writeIfChanged(s, QStringLiteral("scale"), m_scale);
-    writeIfChanged(s, QStringLiteral("scrollBarPolicy"), m_scrollBarPolicy);
-    writeIfChanged(s, QStringLiteral("showNotifications"), m_showNotifications);
-    writeIfChanged(s, QStringLiteral("splitTunnelingAppList"), m_splitTunnelingAppList);
-    writeIfChanged(s, QStringLiteral("splitTunnelingEnabled"), m_splitTunnelingEnabled);
-    writeIfChanged(s, QStringLiteral("splitTunnelingIpList"), m_splitTunnelingIpList);
-    writeIfChanged(s, QStringLiteral("startMinimized"), m_startMinimized);
-    writeIfChanged(s, QStringLiteral("tcpPortIndex"), m_tcpPortIndex);
-    writeIfChanged(s, QStringLiteral("udpPortIndex"), m_udpPortIndex);
+    for (const StoredSetting& setting : m_storedSettings)
+        writeIfChanged(s, setting.key, setting.value());
     writeCredential(userNameKey, m_userName);
     writeCredential(passwordKey, m_password);
     s.endGroup();
@@ -210,51 +233,14 @@ void GeneralSettings::writeCredential(const QString& key, const QString& value)
 
 void GeneralSettings::saveCurrentServerId(const QString& serverId)
 {
-    if (assign(m_currentServerId, serverId))
-        emit currentServerIdChanged(m_currentServerId);
+    setCurrentServerId(serverId);
     saveGeneralSettings();
 }
 
-void GeneralSettings::setFavorite(const QString& serverId, bool set)
+void GeneralSettings::setCurrentServerId(const QString& value)
 {
-    if (set) {
-        m_favorites.append(serverId);
-        m_favorites.removeDuplicates();
-    } else {
-        m_favorites.removeAll(serverId);
-    }
-    store().beginGroup(groupName);
-    writeIfChanged(store(), favoritesKey, m_favorites);
-    store().endGroup();
-}
-
-Servers GeneralSettings::recentServers(const Servers& servers) const
-{
-    const QStringList names = store().value(groupName + QLatin1Char('/') + recentServersKey).toStringList();
-    Servers recent;
-    for (const QString& name : names) {
-        const auto found = std::find_if(servers.cbegin(), servers.cend(), [&](const Server& server) {
-            return displayNameForId(servers, server.ip) == name;
-        });
-        if (found != servers.cend())
-            recent.append(*found);
-    }
-    return recent;
-}
-
-void GeneralSettings::saveRecentServers(const Servers& servers)
-{
-    QStringList names;
-    for (const Server& server : servers)
-        names.append(displayNameForId(servers, server.ip));
-    names.removeDuplicates();
-    while (names.size() > maxRecentServers)
-        names.removeFirst();
-
-    store().beginGroup(groupName);
-    writeIfChanged(store(), recentServersKey, names);
-    store().endGroup();
-    store().sync();
+    if (assign(m_currentServerId, value))
+        emit currentServerIdChanged(m_currentServerId);
 }
 
 bool GeneralSettings::exportSettings(const QString& path)
@@ -280,26 +266,13 @@ bool GeneralSettings::exportSettings(const QString& path)
 
 void GeneralSettings::resetToDefaults()
 {
-    m_networkProtocol = defaultNetworkProtocol();
-    m_currentServerId = defaultServerId;
-    m_startMinimized = StartMinimized::Disabled;
-    m_allowAccessToLocalDevices = true;
-    m_autoReconnectionOnError = true;
-    m_autoUpdateEnabled = true;
-    m_connectToLastLocation = false;
-    m_ipv6Enabled = false;
-    m_killswitchEnabled = true;
-    m_showNotifications = true;
-    m_splitTunnelingEnabled = false;
-    m_dnsType = DnsType::ObtainAutomatically;
-    m_tcpPortIndex = 0;
-    m_udpPortIndex = 0;
+    for (const StoredSetting& setting : m_storedSettings) {
+        if (setting.reset == StoredSetting::Restored)
+            setting.setDefault();
+    }
     m_userName.clear();
     m_password.clear();
-    m_language.blockSignals(true);
-    m_language.setLanguage(m_language.defaultLanguage());
-    m_language.blockSignals(false);
-    m_favorites.clear();
+    m_savedServers.clearFavorites();
     m_modernUi.resetAppearance();
 }
 

@@ -5,14 +5,19 @@
 #include "LanguageSettings.h"
 #include "ModernUiSettings.h"
 #include "QuickSettings.h"
+#include "SavedServers.h"
 #include "Server.h"
 
 #include <QRect>
 #include <QStringList>
+#include <QVector>
+
+#include <functional>
 
 // Every choice the user makes in the client, read once at start and written
 // back when the user saves. Setters change the values in memory only; the
 // store changes through saveGeneralSettings() and the few writers named below.
+// Each stored key has one row in a table: its key, its member and its default.
 class GeneralSettings : public QuickSettings
 {
     Q_OBJECT
@@ -96,7 +101,7 @@ public:
     QString userName() const { return m_userName; }
     QString password() const { return m_password; }
     QString currentServerId() const { return m_currentServerId; }
-    QStringList favorites() const { return m_favorites; }
+    QStringList favorites() const { return m_savedServers.favorites(); }
     QRect logWindowPosition() const { return m_logWindowPosition; }
     bool launchAppOnStartup() const;
 
@@ -157,11 +162,14 @@ public:
     Q_INVOKABLE bool initialSetupCompleted() const;
 
     // Favourites are country codes, server addresses or host names.
-    Q_INVOKABLE void setFavorite(const QString& serverId, bool set);
+    Q_INVOKABLE void setFavorite(const QString& serverId, bool set)
+    {
+        m_savedServers.setFavorite(serverId, set);
+    }
     // The stored recent servers found in servers, oldest first.
-    Servers recentServers(const Servers& servers) const;
+    Servers recentServers(const Servers& servers) const { return m_savedServers.recentServers(servers); }
     // Keeps the last three distinct servers, by host name.
-    void saveRecentServers(const Servers& servers);
+    void saveRecentServers(const Servers& servers) { m_savedServers.saveRecentServers(servers); }
 
     // Writes "key=value" lines of every setting except the credentials.
     Q_INVOKABLE bool exportSettings(const QString& path);
@@ -195,11 +203,34 @@ signals:
     void currentServerIdChanged(const QString& value);
 
 private:
+    // One key of group "Settings" that saveGeneralSettings() writes.
+    struct StoredSetting
+    {
+        enum Reset { Restored, Kept };
+
+        QString key;
+        // The value in memory.
+        std::function<QVariant()> value;
+        // Takes the stored value, with the key's read-time rule; empty for a key
+        // that is written but never read.
+        std::function<void(const QVariant&)> read;
+        // Puts the default in memory, without a signal.
+        std::function<void()> setDefault;
+        // Whether resetToDefaults() restores the default or keeps the value.
+        Reset reset = Restored;
+    };
+
+    // A row for a member and its setter, which applies the read-time rule.
+    template <typename T, typename Argument>
+    StoredSetting stored(const QString& key, T& member, void (GeneralSettings::*setter)(Argument),
+                         const T& defaultValue, StoredSetting::Reset reset = StoredSetting::Restored);
+    QVector<StoredSetting> storedSettings();
+
     int defaultNetworkProtocol() const;
-    void readSwitches();
-    void readConnection();
-    void readCredentials();
-    void readDns();
+    void readNetworkProtocol(int value);
+    void readScale(uint value);
+    void readCurrentServerId(const QString& value);
+    void setCurrentServerId(const QString& value);
     void applyDnsRules();
     void writeCredential(const QString& key, const QString& value);
     void setLogWindowPositionInMemory(const QRect& value);
@@ -211,16 +242,17 @@ private:
     bool m_classicView = false;
     bool m_initialSetupRequested = false;
 
-    bool m_allowAccessToLocalDevices = true;
-    bool m_autoReconnectionOnError = true;
-    bool m_autoUpdateEnabled = true;
+    // The stored values; their defaults are in the table of storedSettings().
+    bool m_allowAccessToLocalDevices = false;
+    bool m_autoReconnectionOnError = false;
+    bool m_autoUpdateEnabled = false;
     bool m_connectToLastLocation = false;
-    bool m_killswitchEnabled = true;
+    bool m_killswitchEnabled = false;
     bool m_ipv6Enabled = false;
     bool m_splitTunnelingEnabled = false;
     QStringList m_splitTunnelingAppList;
     QStringList m_splitTunnelingIpList;
-    bool m_showNotifications = true;
+    bool m_showNotifications = false;
     int m_networkProtocol = 0;
     int m_scrollBarPolicy = 0;
     int m_startMinimized = 0;
@@ -229,9 +261,11 @@ private:
     QString m_userName;
     QString m_password;
     QString m_currentServerId;
-    QStringList m_favorites;
     QRect m_logWindowPosition;
-    uint m_scale = 100;
+    uint m_scale = 0;
     int m_tcpPortIndex = 0;
     int m_udpPortIndex = 0;
+    SavedServers m_savedServers;
+    // Made last: its rows refer to the members above.
+    const QVector<StoredSetting> m_storedSettings;
 };

@@ -41,7 +41,7 @@ NetworkApi::NetworkApi(const Deployment& deployment, QObject* parent)
 
 QString NetworkApi::hostPart(const QString& host) const
 {
-    // Lower case, as QUrl gives it back in the reply: replies are matched by URL text.
+    // Lower case, as QUrl gives it back in the reply and the error texts.
     const quint16 port = m_deployment.port();
     return port == 443 ? host.toLower() : host.toLower() + QLatin1Char(':') + QString::number(port);
 }
@@ -90,14 +90,14 @@ void NetworkApi::requestServerList()
 {
     if (m_stopped)
         return;
-    send(makeRequest(serverListUrl()), Method::Get);
+    send(makeRequest(serverListUrl(), Request::ServerList), Method::Get);
 }
 
 void NetworkApi::requestCurrentIpAddress()
 {
     if (m_stopped)
         return;
-    QNetworkRequest request = makeRequest(geoIpUrl());
+    QNetworkRequest request = makeRequest(geoIpUrl(), Request::GeoIp);
     setJsonHeaders(request);
     send(request, Method::Get);
 }
@@ -111,7 +111,7 @@ void NetworkApi::requestWireGuardAccount(const QString& userName, const QString&
     // another resource.
     const QString url =
         privateAccountsUrl() + QLatin1Char('/') + QString::fromUtf8(QUrl::toPercentEncoding(userName));
-    QNetworkRequest request = makeRequest(url);
+    QNetworkRequest request = makeRequest(url, Request::WireGuardAccount);
     const QByteArray credentials = QStringLiteral("%1:%2").arg(userName, password).toUtf8().toBase64();
     request.setRawHeader("Authorization", "Basic " + credentials);
     setJsonHeaders(request);
@@ -120,7 +120,7 @@ void NetworkApi::requestWireGuardAccount(const QString& userName, const QString&
 
 void NetworkApi::api2Login(const QString& login, const QString& password)
 {
-    QNetworkRequest request = makeRequest(accountUrl(QStringLiteral("accounts/validate")));
+    QNetworkRequest request = makeRequest(accountUrl(QStringLiteral("accounts/validate")), Request::Login);
     request.setRawHeader("Authorization", "Bearer " + m_deployment.validationToken().toUtf8());
     setJsonHeaders(request);
     send(request, Method::Post,
@@ -149,7 +149,7 @@ void NetworkApi::api2RequestFeedback(int feedbackType, const QString& title, con
     if (attachLogs)
         this->attachLogs(form);
 
-    QNetworkRequest request = makeRequest(feedbackUrl());
+    QNetworkRequest request = makeRequest(feedbackUrl(), Request::Feedback);
     request.setRawHeader("Authorization", "Bearer " + m_deployment.feedbackToken().toUtf8());
     sendMultipart(request, form.release());
 }
@@ -161,11 +161,17 @@ void NetworkApi::attachLogs(FeedbackForm&)
     // application wires it in, a bug report goes without them.
 }
 
-QNetworkRequest NetworkApi::makeRequest(const QString& url) const
+QNetworkRequest NetworkApi::makeRequest(const QString& url, Request kind) const
 {
     QNetworkRequest request{QUrl(url)};
     request.setSslConfiguration(m_tls);
+    request.setAttribute(QNetworkRequest::User, int(kind));
     return request;
+}
+
+NetworkApi::Request NetworkApi::requestOf(const QNetworkReply* reply)
+{
+    return Request(reply->request().attribute(QNetworkRequest::User).toInt());
 }
 
 void NetworkApi::setJsonHeaders(QNetworkRequest& request) const
@@ -201,25 +207,25 @@ void NetworkApi::onFinished(QNetworkReply* reply)
 {
     const bool refused = NetworkReplyLimit::isExceeded(reply);
     const QByteArray body = refused ? QByteArray() : reply->readAll();
-    const QString url = reply->url().toString();
-    const QString name = requestName(url);
+    const Request kind = requestOf(reply);
+    const QString name = requestName(reply->url().toString());
     const int errorCode = refused ? QNetworkReply::OperationCanceledError : reply->error();
     const QString errorText = refused ? QStringLiteral("Reply too large") : reply->errorString();
 
-    if (url == accountUrl(QStringLiteral("accounts/validate")) || url == feedbackUrl()) {
+    if (kind == Request::Login || kind == Request::Feedback) {
         logInfo(QStringLiteral("'%1' finished").arg(name));
         const NetworkApiReply apiReply(body, errorCode, errorText);
-        if (url == feedbackUrl())
+        if (kind == Request::Feedback)
             emit requestFeedbackFinished(apiReply.errorMessage());
         else
             emit requestLoginFinished(apiReply.errorMessage());
     } else {
-        if (url != geoIpUrl() && url != serverListUrl())
+        if (kind != Request::GeoIp && kind != Request::ServerList)
             logInfo(QStringLiteral("'%1' finished").arg(name));
         if (errorCode != QNetworkReply::NoError)
-            handleError(url, name, errorCode, scrubErrorText(errorText));
+            handleError(kind, name, errorCode, scrubErrorText(errorText));
         else
-            handleReply(url, name, body);
+            handleReply(kind, name, body);
     }
     reply->deleteLater();
     // The manager made for this request goes with its reply.
@@ -227,31 +233,44 @@ void NetworkApi::onFinished(QNetworkReply* reply)
         reply->manager()->deleteLater();
 }
 
-void NetworkApi::handleError(const QString& url, const QString& name, int code, const QString& errorText)
+void NetworkApi::handleError(Request kind, const QString& name, int code, const QString& errorText)
 {
     logWarning(QStringLiteral("'%1', error: %2 (code: %3)").arg(name, errorText, QString::number(code)));
-    if (url == geoIpUrl())
+    switch (kind) {
+    case Request::GeoIp:
         emit requestCurrentIpAddressFinished(ServerData());
-    else if (url == serverListUrl())
+        break;
+    case Request::ServerList:
         emit requestServerListFinished(Servers());
-    else if (url.startsWith(privateAccountsUrl()))
+        break;
+    case Request::WireGuardAccount:
         emit apiRequestWireGuardAccountFinished(WireGuardAccount());
-    else
+        break;
+    default:
         logInfo(QStringLiteral("API Request URL: %1").arg(name));
+        break;
+    }
 }
 
-void NetworkApi::handleReply(const QString& url, const QString& name, const QByteArray& body)
+void NetworkApi::handleReply(Request kind, const QString& name, const QByteArray& body)
 {
-    if (url == geoIpUrl())
+    switch (kind) {
+    case Request::GeoIp:
         handleGeoIp(name, body);
-    else if (url == serverListUrl())
+        break;
+    case Request::ServerList:
         handleServerList(name, body);
-    else if (url.startsWith(privateAccountsUrl()))
+        break;
+    case Request::WireGuardAccount:
         emit apiRequestWireGuardAccountFinished(WireGuardAccount::fromReply(body));
-    else if (url.startsWith(accountUrl(QStringLiteral("products"))))
+        break;
+    case Request::TariffPlans:
         handleTariffPlans(body);
-    else
+        break;
+    default:
         logInfo(QStringLiteral("'%1' finished").arg(name));
+        break;
+    }
 }
 
 void NetworkApi::handleGeoIp(const QString& name, const QByteArray& body)

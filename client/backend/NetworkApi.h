@@ -18,7 +18,7 @@ class QNetworkReply;
 // The client's only client of the backend: the server list feed, the public
 // address (geo IP), login validation, the WireGuard account and feedback.
 // Requests are fire-and-forget; each answer comes back as a signal, matched to
-// its request by the reply's URL.
+// its request by the kind of request it carries.
 class NetworkApi : public QObject
 {
     Q_OBJECT
@@ -78,6 +78,8 @@ signals:
 
 private:
     enum class Method { Get, Post };
+    // What a request asks for; its reply carries it back.
+    enum class Request { ServerList, GeoIp, WireGuardAccount, Login, Feedback, TariffPlans };
 
     void logInfo(const QString& message) const;
     void logWarning(const QString& message) const;
@@ -85,7 +87,8 @@ private:
     QString hostPart(const QString& host) const;
     // "https://" and the host part.
     QString hostUrl(const QString& host) const;
-    QNetworkRequest makeRequest(const QString& url) const;
+    QNetworkRequest makeRequest(const QString& url, Request kind) const;
+    static Request requestOf(const QNetworkReply* reply);
     void setJsonHeaders(QNetworkRequest& request) const;
     void send(const QNetworkRequest& request, Method method, const QByteArray& body = {});
     void sendMultipart(const QNetworkRequest& request, QHttpMultiPart* body);
@@ -93,8 +96,8 @@ private:
     // Where the log archive joins a bug report.
     void attachLogs(FeedbackForm& form);
 
-    void handleError(const QString& url, const QString& name, int code, const QString& errorText);
-    void handleReply(const QString& url, const QString& name, const QByteArray& body);
+    void handleError(Request kind, const QString& name, int code, const QString& errorText);
+    void handleReply(Request kind, const QString& name, const QByteArray& body);
     void handleGeoIp(const QString& name, const QByteArray& body);
     void handleServerList(const QString& name, const QByteArray& body);
     void handleTariffPlans(const QByteArray& body);

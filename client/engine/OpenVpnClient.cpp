@@ -2,6 +2,7 @@
 
 #include "ApplicationPaths.h"
 #include "EngineResources.h"
+#include "ManagementEvent.h"
 #include "ServiceProcess.h"
 #include "Stunnel.h"
 #include "TcpServer.h"
@@ -10,15 +11,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QHostAddress>
-#include <QSysInfo>
 
 namespace {
 
 const QString GeneralTemplate = QStringLiteral(":/resources/config/openvpn/general.ovpn");
 const QString StealthTemplate = QStringLiteral(":/resources/config/stunnel/stunnel.ovpn");
-const QString InterfaceVersionText = QStringLiteral(">INFO:OpenVPN Management Interface Version");
-const QString ByteCountMarker = QStringLiteral(">BYTECOUNT:");
 const int VerbosityLevel = 3;
 
 // The management dialect reads a quoted parameter with backslash escapes.
@@ -34,21 +31,8 @@ QString quotedParameter(const QString& value)
 // turn the rest into a command of its own.
 bool fitsOnOneLine(const QString& value)
 {
-    return !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r'))
-           && !value.contains(QChar(0));
-}
-
-bool isIpv4Address(const QString& text)
-{
-    QHostAddress address;
-    return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv4Protocol
-           && text.count(QLatin1Char('.')) == 3;
-}
-
-bool isIpv6Address(const QString& text)
-{
-    QHostAddress address;
-    return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv6Protocol;
+    return !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')) &&
+           !value.contains(QChar(0));
 }
 
 // The openvpn log is deleted at the first start in the life of the program only;
@@ -58,16 +42,16 @@ bool s_openVpnStartedBefore = false;
 } // namespace
 
 OpenVpnClient::OpenVpnClient(QObject* parent)
-    : VpnClient(QStringLiteral("openvpn"), FirstManagementPort, parent)
-    , m_sigTermTimer(this)
-    , m_stunnel(new Stunnel(this))
+    : VpnClient(QStringLiteral("openvpn"), FirstManagementPort, parent), m_sigTermTimer(this),
+      m_stunnel(new Stunnel(this))
 {
     EngineResources::initialize();
     setObjectName(QStringLiteral("OpenVpnClient"));
     m_sigTermTimer.setObjectName(QStringLiteral("sigTermTimer"));
     connect(m_process, &ServiceProcess::started, this, &OpenVpnClient::onOpenVpnProcessStarted);
     connect(m_process, &ServiceProcess::finished, this, &OpenVpnClient::onOpenVpnProcessFinished);
-    connect(m_managementServer, &TcpServer::readyRead, this, &OpenVpnClient::onReadyReadDataFromManagementInterface);
+    connect(m_managementServer, &TcpServer::readyRead, this,
+            &OpenVpnClient::onReadyReadDataFromManagementInterface);
     connect(m_stunnel, &Stunnel::started, this, &OpenVpnClient::onStunnelStarted);
     connect(&m_sigTermTimer, &QTimer::timeout, this, &OpenVpnClient::openVpnStateSigTermHandlerTimerEvent);
 }
@@ -120,15 +104,15 @@ bool OpenVpnClient::disconnectFromServer()
     m_disconnectRequested = true;
 
     const int processState = m_process->state();
-    if (Utils::isProgramPresent(executablePath())
-        && (processState == ServiceProcess::StartRequested || processState == ServiceProcess::Running)) {
+    if (Utils::isProgramPresent(executablePath()) &&
+        (processState == ServiceProcess::StartRequested || processState == ServiceProcess::Running)) {
         if (!sendQuit())
             killProcess();
     }
     if (m_parameters.protocol == NetworkProtocol::Stealth)
         m_stunnel->stop();
-    if (m_state != ConnectionState::Disconnecting && m_state != ConnectionState::Disconnected
-        && m_state != ConnectionState::Reconnecting)
+    if (m_state != ConnectionState::Disconnecting && m_state != ConnectionState::Disconnected &&
+        m_state != ConnectionState::Reconnecting)
         setState(ConnectionState::Disconnecting, QString(), false);
     return true;
 }
@@ -159,7 +143,8 @@ QStringList OpenVpnClient::additionalDirectives() const
     if (m_parameters.protocol == NetworkProtocol::OpenVpnUdp)
         directives << QStringLiteral("mute-replay-warnings") << QStringLiteral("replay-window 256");
     if (!m_parameters.ipv6Enabled) {
-        directives << QStringLiteral("pull-filter ignore ifconfig-ipv6") << QStringLiteral("pull-filter ignore route-ipv6")
+        directives << QStringLiteral("pull-filter ignore ifconfig-ipv6")
+                   << QStringLiteral("pull-filter ignore route-ipv6")
                    << QStringLiteral("pull-filter ignore 'redirect-gateway ipv6'");
     }
     if (m_parameters.dnsSettings.isValid()) {
@@ -173,9 +158,9 @@ QStringList OpenVpnClient::additionalDirectives() const
 
 QString OpenVpnClient::executablePath() const
 {
-    return QCoreApplication::applicationDirPath()
-           + QStringLiteral("/%1/%2/bin/%3")
-                 .arg(m_processName, QSysInfo::currentCpuArchitecture(), Utils::executableName(m_processName));
+    return QCoreApplication::applicationDirPath() +
+           QStringLiteral("/%1/%2/bin/%3")
+               .arg(m_processName, ApplicationPaths::processorFolder(), Utils::executableName(m_processName));
 }
 
 QString OpenVpnClient::configTemplatePath() const
@@ -197,9 +182,7 @@ QStringList OpenVpnClient::transitionLines() const
     return {QStringLiteral("WAIT,,,,,,"), QStringLiteral("TCP_CONNECT,,,,,,")};
 }
 
-void OpenVpnClient::onOpenVpnProcessStarted()
-{
-}
+void OpenVpnClient::onOpenVpnProcessStarted() {}
 
 void OpenVpnClient::onOpenVpnProcessFinished(int exitCode)
 {
@@ -222,8 +205,7 @@ void OpenVpnClient::onReadyReadDataFromManagementInterface()
             continue;
         if (!line.contains(QStringLiteral(">BYTECOUNT")))
             logInfo(line);
-        if (handleManagementLine(line))
-            updateByteCount(line);
+        handleManagementLine(line);
     }
 }
 
@@ -280,53 +262,44 @@ QString OpenVpnClient::openVpnLogFile() const
     return ApplicationPaths::logFilePath(LogFile::OpenVpnService);
 }
 
-bool OpenVpnClient::handleManagementLine(const QString& line)
+void OpenVpnClient::handleManagementLine(const QString& line)
 {
-    if (line.contains(InterfaceVersionText) && handleInterfaceVersion(line))
-        return true;
-
-    if (line.startsWith(QStringLiteral(">PASSWORD:Need 'Auth' username/password"))) {
+    const ManagementEvent event = ManagementEvent::parse(line);
+    for (const QString& warning : event.warnings)
+        logWarning(warning);
+    switch (event.kind) {
+    case ManagementEvent::InterfaceReady:
+        writeCommand("state on\n", QStringLiteral("Send 'state on'"));
+        writeCommand("log on\n", QStringLiteral("Send 'log on'"));
+        break;
+    case ManagementEvent::CredentialsRequested:
         writeCommand("username 'Auth' " + quotedParameter(m_parameters.userName).toUtf8() + "\n",
                      QStringLiteral("Sent username: ") + m_parameters.userName);
-        return true;
-    }
-    if (line.startsWith(QStringLiteral("SUCCESS: 'Auth' username entered"))) {
+        break;
+    case ManagementEvent::UserNameAccepted:
         writeCommand("password 'Auth' " + quotedParameter(m_parameters.password).toUtf8() + "\n",
                      QStringLiteral("Sent password: ***"));
-        return true;
-    }
-    if (line.startsWith(QStringLiteral(">PASSWORD:Verification Failed"))) {
+        break;
+    case ManagementEvent::VerificationFailed:
         handleVerificationFailed();
-        return true;
-    }
-    if (line.contains(QStringLiteral("PUSH_REPLY"))) {
-        handlePushReply(line);
-        return false;
-    }
-    if (handleAssignIp(line))
-        return false;
-    if (line.startsWith(QStringLiteral(">STATE")) && line.contains(QStringLiteral("CONNECTED,"))) {
+        break;
+    case ManagementEvent::PushReply:
+        handlePushReply(event);
+        break;
+    case ManagementEvent::AddressAssigned:
+        handleAssignedAddress(event.address);
+        break;
+    case ManagementEvent::Connected:
         handleConnected();
-        return false;
-    }
-    if (line.startsWith(QStringLiteral(">STATE")) && line.contains(m_exitingMarker)) {
+        break;
+    case ManagementEvent::Exiting:
         handleExiting();
-        return false;
+        break;
+    case ManagementEvent::Other:
+        break;
     }
-    return true;
-}
-
-bool OpenVpnClient::handleInterfaceVersion(const QString& line)
-{
-    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const int version = words.indexOf(QStringLiteral("Version"));
-    if (version < 0 || version + 1 >= words.size()) {
-        logWarning(QStringLiteral("Can't detect '%1'").arg(InterfaceVersionText));
-        return false;
-    }
-    writeCommand("state on\n", QStringLiteral("Send 'state on'"));
-    writeCommand("log on\n", QStringLiteral("Send 'log on'"));
-    return true;
+    if (event.hasByteCount)
+        updateByteCount(event.received, event.sent);
 }
 
 void OpenVpnClient::handleVerificationFailed()
@@ -337,54 +310,26 @@ void OpenVpnClient::handleVerificationFailed()
     setState(ConnectionState::Error, m_errorText, true);
 }
 
-void OpenVpnClient::handlePushReply(const QString& line)
+void OpenVpnClient::handlePushReply(const ManagementEvent& event)
 {
-    QString push = line.mid(line.indexOf(QStringLiteral("PUSH_REPLY")) + QStringLiteral("PUSH_REPLY").size()).simplified();
-    if (push.endsWith(QLatin1Char('\'')))
-        push.chop(1);
-
-    const QString dnsOption = QStringLiteral("dhcp-option DNS");
-    QString ipv4Dns;
-    QString ipv6Dns;
-    for (const QString& part : push.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        if (!part.startsWith(dnsOption))
-            continue;
-        const QString value = part.mid(dnsOption.size()).simplified();
-        if (isIpv4Address(value))
-            ipv4Dns = value;
-        else if (isIpv6Address(value))
-            ipv6Dns = value;
-    }
-    if (ipv4Dns.isEmpty() || ipv6Dns.isEmpty())
+    if (event.pushedIpv4Dns.isEmpty() || event.pushedIpv6Dns.isEmpty())
         return;
-
-    if (!m_parameters.ipv6Enabled)
-        ipv6Dns.clear();
     if (m_parameters.dnsSettings.isValid()) {
         emit dnsServerAddressesPushed(m_parameters.dnsSettings, DnsSettings());
         return;
     }
-    emit dnsServerAddressesPushed(DnsSettings({ipv4Dns}),
+    const QString ipv6Dns = m_parameters.ipv6Enabled ? event.pushedIpv6Dns : QString();
+    emit dnsServerAddressesPushed(DnsSettings({event.pushedIpv4Dns}),
                                   ipv6Dns.isEmpty() ? DnsSettings() : DnsSettings({ipv6Dns}));
 }
 
-bool OpenVpnClient::handleAssignIp(const QString& line)
+// The first address of the connection counts; openvpn repeats it on renegotiation.
+void OpenVpnClient::handleAssignedAddress(const QString& address)
 {
-    if (!m_internalIp.isEmpty() || !line.contains(QStringLiteral("ASSIGN_IP")) || !line.contains(QStringLiteral(">STATE"))
-        || line.contains(QStringLiteral("MANAGEMENT")))
-        return false;
-
-    const int start = line.indexOf(QStringLiteral(",,"));
-    const int end = line.indexOf(QStringLiteral(",,,,"));
-    QHostAddress address;
-    if (start < 0 || end < 0 || end < start + 2 || !address.setAddress(line.mid(start + 2, end - start - 2))
-        || address.isNull()) {
-        logWarning(QStringLiteral("Cannot parse ASSIGN_IP line"));
-        return false;
-    }
-    m_internalIp = line.mid(start + 2, end - start - 2);
+    if (!m_internalIp.isEmpty())
+        return;
+    m_internalIp = address;
     emit assignedInternalIp(m_internalIp);
-    return true;
 }
 
 void OpenVpnClient::handleConnected()
@@ -399,21 +344,8 @@ void OpenVpnClient::handleExiting()
     m_sigTermTimer.start(SigTermTimeoutMs);
 }
 
-void OpenVpnClient::updateByteCount(const QString& line)
+void OpenVpnClient::updateByteCount(quint64 received, quint64 sent)
 {
-    const int marker = line.lastIndexOf(ByteCountMarker);
-    if (marker < 0)
-        return;
-    // openvpn always sends both counts; anything else is ignored.
-    const QStringList counts = line.mid(marker + ByteCountMarker.size()).split(QLatin1Char(','));
-    if (counts.size() != 2)
-        return;
-    bool receivedOk = false;
-    bool sentOk = false;
-    const quint64 received = counts.at(0).trimmed().toULongLong(&receivedOk);
-    const quint64 sent = counts.at(1).trimmed().toULongLong(&sentOk);
-    if (!receivedOk || !sentOk)
-        return;
     m_statistics.received = received;
     m_statistics.sent = sent;
     emit byteCountChanged(received, sent);

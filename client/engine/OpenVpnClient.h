@@ -5,6 +5,7 @@
 #include <QTimer>
 
 class Stunnel;
+struct ManagementEvent;
 
 // Drives openvpn for one connection attempt: starts it through the runner service
 // with a command line that makes it connect back to the management server, then
@@ -41,19 +42,15 @@ private:
     QString openVpnLogFile() const;
     QStringList additionalDirectives() const;
 
-    // True when the counter update follows the line.
-    bool handleManagementLine(const QString& line);
-    // These two return whether they took the line.
-    bool handleInterfaceVersion(const QString& line);
+    void handleManagementLine(const QString& line);
     void handleVerificationFailed();
-    void handlePushReply(const QString& line);
-    bool handleAssignIp(const QString& line);
+    void handlePushReply(const ManagementEvent& event);
+    void handleAssignedAddress(const QString& address);
     void handleConnected();
     void handleExiting();
-    void updateByteCount(const QString& line);
+    void updateByteCount(quint64 received, quint64 sent);
     void writeCommand(const QByteArray& command, const QString& logText);
 
-    const QString m_exitingMarker = QStringLiteral("EXITING,SIGTERM");
     QString m_internalIp;
     QTimer m_sigTermTimer;
     Stunnel* m_stunnel = nullptr;

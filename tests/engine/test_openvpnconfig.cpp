@@ -1,5 +1,5 @@
 #include "LogCapture.h"
-#include "OpenVpnClient.h"
+#include "OpenVpnConfigClient.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -7,13 +7,6 @@
 #include <QtTest>
 
 namespace {
-
-// The client with the management port set as if its server listened.
-class ConfigClient : public OpenVpnClient
-{
-public:
-    void setManagementPort(int port) { m_managementPort = port; }
-};
 
 ConnectionParameters exampleParameters()
 {
@@ -45,7 +38,7 @@ const QStringList DnsFilters = {
 };
 
 // The lines of the prepared file; fails the test when a line lacks its CR.
-QStringList preparedLines(ConfigClient& client)
+QStringList preparedLines(OpenVpnConfigClient& client)
 {
     if (!client.prepareConfig())
         return {};
@@ -82,7 +75,7 @@ class TestOpenVpnConfig : public QObject
 private slots:
     void exampleMatchesLineByLine()
     {
-        ConfigClient client;
+        OpenVpnConfigClient client;
         client.setParameters(exampleParameters());
         client.setManagementPort(61973);
         const QStringList lines = preparedLines(client);
@@ -173,7 +166,7 @@ private slots:
         QFETCH(QString, remoteLine);
         QFETCH(QStringList, directives);
 
-        ConfigClient client;
+        OpenVpnConfigClient client;
         ConnectionParameters parameters = exampleParameters();
         parameters.protocol = NetworkProtocol::Value(protocol);
         parameters.ipv6Enabled = ipv6Enabled;
@@ -216,7 +209,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, expected);
 
-        ConfigClient client;
+        OpenVpnConfigClient client;
         ConnectionParameters parameters = exampleParameters();
         parameters.protocol = NetworkProtocol::Value(protocol);
         parameters.serverAddress = QStringLiteral("vpn.example");
@@ -229,7 +222,7 @@ private slots:
     void unknownProtocolPreparesNothing()
     {
         LogCapture log;
-        ConfigClient client;
+        OpenVpnConfigClient client;
         ConnectionParameters parameters = exampleParameters();
         parameters.protocol = NetworkProtocol::WireGuard;
         client.setParameters(parameters);
@@ -242,7 +235,7 @@ private slots:
     {
         QString firstPath;
         {
-            ConfigClient client;
+            OpenVpnConfigClient client;
             client.setParameters(exampleParameters());
             QVERIFY(client.prepareConfig());
             firstPath = client.configFilePath();

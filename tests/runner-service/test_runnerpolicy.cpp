@@ -1,6 +1,7 @@
 // What the runner service agrees to start with its rights: programs of its own
 // application folder, and openvpn only as the client starts it.
 
+#include "OpenVpnConfigClient.h"
 #include "RunnerServiceFixture.h"
 
 #include <memory>
@@ -25,72 +26,25 @@ QByteArray lines(const QStringList& texts, const char* lineEnd = "\r\n")
     return text;
 }
 
-QStringList staticKeyBlock()
+ConnectionParameters parameters(NetworkProtocol::Value protocol, const QString& server, bool ipv6Enabled,
+                                const QStringList& dnsServers)
 {
-    QStringList block = {"<tls-crypt>", "#", "# 2048 bit OpenVPN static key", "#",
-                         "-----BEGIN OpenVPN Static key V1-----"};
-    for (int i = 0; i < 16; ++i)
-        block << QString("%1").arg(i, 32, 16, QChar('a'));
-    block << "-----END OpenVPN Static key V1-----"
-          << ""
-          << "</tls-crypt>";
-    return block;
+    ConnectionParameters result;
+    result.protocol = protocol;
+    result.serverAddress = server;
+    result.port = protocol == NetworkProtocol::OpenVpnTcp ? 443 : 1194;
+    result.ipv6Enabled = ipv6Enabled;
+    result.dnsSettings = DnsSettings(dnsServers);
+    return result;
 }
 
-QStringList certificateBlock()
+// What the client writes for UDP with the local DNS proxy: a configuration the
+// service must accept, to which the tests below add what it must refuse.
+QByteArray clientConfig()
 {
-    QStringList block = {"", "<ca>", "-----BEGIN CERTIFICATE-----"};
-    for (int i = 0; i < 11; ++i)
-        block << QString(64, QChar('A' + i));
-    block << "-----END CERTIFICATE-----"
-          << ""
-          << "</ca>";
-    return block;
+    return OpenVpnConfigClient::configFor(
+        parameters(NetworkProtocol::OpenVpnUdp, "203.0.113.7", false, {"127.0.0.1"}));
 }
-
-// A configuration as the client writes it from its general template.
-QStringList generalConfig(const QString& remote, const QStringList& additional)
-{
-    return QStringList{"client",
-                       "dev tun",
-                       "management 127.0.0.1 61973",
-                       "remote " + remote,
-                       "auth-user-pass",
-                       "auth-nocache",
-                       "nobind",
-                       "auth SHA256",
-                       "cipher AES-256-GCM",
-                       "tls-client",
-                       "tls-cipher TLS-ECDHE-ECDSA-WITH-AES-256-GCM-SHA384",
-                       "remote-cert-eku \"TLS Web Server Authentication\"",
-                       "persist-key",
-                       "persist-tun",
-                       "data-ciphers AES-256-GCM",
-                       ""}
-        + additional + QStringList{""} + staticKeyBlock() + certificateBlock();
-}
-
-// The stealth template: no management line, the local tunnel end, compression.
-QStringList stealthConfig(const QStringList& additional)
-{
-    QStringList config = generalConfig("127.0.0.1 1194 tcp", additional);
-    config.removeAll("management 127.0.0.1 61973");
-    config.replaceInStrings("data-ciphers AES-256-GCM", "compress lz4-v2");
-    return config;
-}
-
-const QStringList udpProxyDnsAdditions = {"verb 3",
-                                          "register-dns",
-                                          "dhcp-renew",
-                                          "block-outside-dns",
-                                          "mute-replay-warnings",
-                                          "replay-window 256",
-                                          "pull-filter ignore ifconfig-ipv6",
-                                          "pull-filter ignore route-ipv6",
-                                          "pull-filter ignore 'redirect-gateway ipv6'",
-                                          "pull-filter ignore 'dhcp-option DNS'",
-                                          "pull-filter ignore 'dhcp-option DNS6'",
-                                          "dhcp-option DNS 127.0.0.1"};
 
 } // namespace
 
@@ -146,10 +100,7 @@ private:
         return answer;
     }
 
-    int launcherRuns() const
-    {
-        return QDir(m_service->host().root()).entryList({"openvpn-args-*"}).size();
-    }
+    int launcherRuns() const { return QDir(m_service->host().root()).entryList({"openvpn-args-*"}).size(); }
 
 private slots:
     void initTestCase()
@@ -169,7 +120,8 @@ private slots:
 
     void openVpnGetsAPrivateCopyOfTheCheckedConfig()
     {
-        const QByteArray config = lines(generalConfig("203.0.113.7 1194 udp", udpProxyDnsAdditions));
+        const QByteArray config = clientConfig();
+        QVERIFY(!config.isEmpty());
         const QString original = writeConfig(config);
         m_client->send(openVpnRequest(clientArguments(original)));
 
@@ -181,51 +133,74 @@ private slots:
         QCOMPARE(finished.code, QString("0"));
 
         const QString root = m_service->host().root();
-        const QStringList arguments = QString::fromUtf8(readFile(root + QString("/openvpn-args-%1.txt").arg(started.processId)))
-                                          .split('\n', Qt::SkipEmptyParts);
+        const QStringList arguments =
+            QString::fromUtf8(readFile(root + QString("/openvpn-args-%1.txt").arg(started.processId)))
+                .split('\n', Qt::SkipEmptyParts);
         QCOMPARE(arguments.size(), 9);
         const QString copy = arguments[1];
         QVERIFY(copy != original);
         QCOMPARE(arguments.mid(2), clientArguments(original).mid(2));
         QCOMPARE(readFile(root + QString("/openvpn-config-%1.txt").arg(started.processId)), config);
-        QCOMPARE(readFile(root + QString("/openvpn-mode-%1.txt").arg(started.processId)), QByteArray("600\n"));
+        QCOMPARE(readFile(root + QString("/openvpn-mode-%1.txt").arg(started.processId)),
+                 QByteArray("600\n"));
         // The copy goes with the process; the client's own file stays the client's.
         QVERIFY(!QFile::exists(copy));
         QCOMPARE(readFile(original), config);
     }
 
+    // The client's real configurations, from its templates with the deployment's
+    // keys: the service's list of allowed directives and the templates must agree.
     void configsTheClientWrites_data()
     {
-        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<int>("protocol");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("ipv6Enabled");
+        QTest::addColumn<QStringList>("dnsServers");
         QTest::newRow("udp, ipv6 off, proxy dns")
-            << lines(generalConfig("203.0.113.7 1194 udp", udpProxyDnsAdditions));
-        QTest::newRow("tcp, ipv6 on, automatic dns")
-            << lines(generalConfig("vpn-1.example.net 443 tcp", {"verb 3", "register-dns", "dhcp-renew",
-                                                                  "block-outside-dns"}));
-        QTest::newRow("custom dns, ipv6 server")
-            << lines(generalConfig("2001:db8::7 1194 udp", {"verb 3", "pull-filter ignore 'dhcp-option DNS'",
-                                                             "pull-filter ignore 'dhcp-option DNS6'",
-                                                             "dhcp-option DNS 9.9.9.9",
-                                                             "dhcp-option DNS 2620:fe::fe"}));
-        QTest::newRow("stealth") << lines(stealthConfig({"verb 3", "register-dns"}));
-        QTest::newRow("template without additions") << lines(generalConfig("198.51.100.1 1194 udp", {}));
-        QTest::newRow("line feeds only") << lines(generalConfig("203.0.113.7 1194 udp", udpProxyDnsAdditions), "\n");
-        QTest::newRow("comments and indentation")
-            << lines(QStringList{"# written by hand", "; another comment", "  client  ", "\tnobind"});
+            << int(NetworkProtocol::OpenVpnUdp) << "203.0.113.7" << false << QStringList{"127.0.0.1"};
+        QTest::newRow("udp, ipv6 on, automatic dns")
+            << int(NetworkProtocol::OpenVpnUdp) << "198.51.100.1" << true << QStringList();
+        QTest::newRow("tcp, host name, custom dns") << int(NetworkProtocol::OpenVpnTcp) << "vpn-1.example.net"
+                                                    << false << QStringList{"9.9.9.9", "149.112.112.112"};
+        QTest::newRow("tcp, ipv6 server")
+            << int(NetworkProtocol::OpenVpnTcp) << "2001:db8::7" << true << QStringList();
+        QTest::newRow("stealth, automatic dns")
+            << int(NetworkProtocol::Stealth) << "203.0.113.7" << false << QStringList();
+        QTest::newRow("stealth, ipv6 on, proxy dns")
+            << int(NetworkProtocol::Stealth) << "203.0.113.7" << true << QStringList{"127.0.0.1"};
     }
 
     void configsTheClientWrites()
     {
+        QFETCH(int, protocol);
+        QFETCH(QString, server);
+        QFETCH(bool, ipv6Enabled);
+        QFETCH(QStringList, dnsServers);
+        const QByteArray config = OpenVpnConfigClient::configFor(
+            parameters(NetworkProtocol::Value(protocol), server, ipv6Enabled, dnsServers));
+        QVERIFY(!config.isEmpty());
+        QCOMPARE(Reply::parse(startWithConfig(config)).kind, QString("started"));
+    }
+
+    void configsInOtherForms_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::newRow("line feeds only") << QByteArray(clientConfig()).replace("\r\n", "\n");
+        QTest::newRow("comments and indentation")
+            << lines(QStringList{"# written by hand", "; another comment", "  client  ", "\tnobind"});
+    }
+
+    void configsInOtherForms()
+    {
         QFETCH(QByteArray, config);
-        const QString reply = startWithConfig(config);
-        QCOMPARE(Reply::parse(reply).kind, QString("started"));
+        QCOMPARE(Reply::parse(startWithConfig(config)).kind, QString("started"));
     }
 
     void configsWithOtherDirectives_data()
     {
         QTest::addColumn<QByteArray>("config");
-        const QStringList good = generalConfig("203.0.113.7 1194 udp", udpProxyDnsAdditions);
-        auto with = [&good](const QStringList& extra) { return lines(good + extra); };
+        const QByteArray good = clientConfig();
+        auto with = [&good](const QStringList& extra) { return good + lines(extra); };
         QTest::newRow("script-security") << with({"script-security 2"});
         QTest::newRow("up script") << with({"up /tmp/up.sh"});
         QTest::newRow("plugin") << with({"plugin /tmp/evil.so"});
@@ -238,12 +213,15 @@ private slots:
         QTest::newRow("remote port 0") << with({"remote 203.0.113.7 0 udp"});
         QTest::newRow("dns option text") << with({"dhcp-option DNS 1.1.1.1;x"});
         QTest::newRow("two blanks") << with({"verb  3"});
-        QTest::newRow("connection block") << with({"<connection>", "remote 203.0.113.8 1194 udp", "</connection>"});
+        QTest::newRow("connection block")
+            << with({"<connection>", "remote 203.0.113.8 1194 udp", "</connection>"});
         QTest::newRow("directive after the closing tag") << with({"<ca>", "AAAA", "</ca> script-security 2"});
         QTest::newRow("tag inside a block") << with({"<ca>", "AAAA", " </ca>x", "</ca>"});
         QTest::newRow("unterminated block") << with({"<tls-crypt>", "abcd"});
-        QTest::newRow("long comment hiding a directive") << with({"#" + QString(254, 'x') + "script-security 2"});
-        QTest::newRow("zero byte") << lines(good) + QByteArray("client") + '\0' + QByteArray("script-security 2\r\n");
+        QTest::newRow("long comment hiding a directive")
+            << with({"#" + QString(254, 'x') + "script-security 2"});
+        QTest::newRow("zero byte") << good + QByteArray("client") + '\0' +
+                                          QByteArray("script-security 2\r\n");
         QTest::newRow("single-quoted remote-cert-eku")
             << with({"remote-cert-eku 'TLS Web Server Authentication'"});
     }
@@ -261,9 +239,12 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << "%ROOT%/missing.ovpn" << "openvpn configuration cannot be read";
-        QTest::newRow("folder") << "%ROOT%" << "openvpn configuration cannot be read";
-        QTest::newRow("empty") << "" << "openvpn arguments are not allowed";
+        QTest::newRow("missing") << "%ROOT%/missing.ovpn"
+                                 << "openvpn configuration cannot be read";
+        QTest::newRow("folder") << "%ROOT%"
+                                << "openvpn configuration cannot be read";
+        QTest::newRow("empty") << ""
+                               << "openvpn arguments are not allowed";
     }
 
     void configThatCannotBeRead()
@@ -276,7 +257,7 @@ private slots:
 
     void oversizedConfigIsRefused()
     {
-        QByteArray config = lines(generalConfig("203.0.113.7 1194 udp", {}));
+        QByteArray config = clientConfig();
         while (config.size() <= 1024 * 1024)
             config += "# padding\r\n";
         QCOMPARE(errorMessage(startWithConfig(config)), QString("openvpn configuration is not allowed"));
@@ -300,7 +281,7 @@ private slots:
     {
         QFETCH(int, index);
         QFETCH(QString, replacement);
-        QStringList arguments = clientArguments(writeConfig(lines(generalConfig("203.0.113.7 1194 udp", {}))));
+        QStringList arguments = clientArguments(writeConfig(clientConfig()));
         arguments[index] = replacement.replace("%DATA%", m_service->host().sharedDataFolder());
         m_client->send(openVpnRequest(arguments));
         QCOMPARE(errorMessage(m_client->nextAnswer()), QString("openvpn arguments are not allowed"));
@@ -318,9 +299,10 @@ private slots:
     void argumentListChanges()
     {
         QFETCH(QString, change);
-        QStringList arguments = clientArguments(writeConfig(lines(generalConfig("203.0.113.7 1194 udp", {}))));
+        QStringList arguments = clientArguments(writeConfig(clientConfig()));
         if (change == "append")
-            arguments << "--script-security" << "2";
+            arguments << "--script-security"
+                      << "2";
         else if (change == "drop")
             arguments.removeAt(6);
         else if (change == "clear")
@@ -342,16 +324,20 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("reply");
-        QTest::newRow("program outside") << "/bin/true" << "error";
-        QTest::newRow("folder outside") << "/usr/bin" << "error";
-        QTest::newRow("program inside") << "%DIR%/exit.exe" << "started";
+        QTest::newRow("program outside") << "/bin/true"
+                                         << "error";
+        QTest::newRow("folder outside") << "/usr/bin"
+                                        << "error";
+        QTest::newRow("program inside") << "%DIR%/exit.exe"
+                                        << "started";
     }
 
     void linksCannotLeadOutOfTheFolder()
     {
         QFETCH(QString, target);
         QFETCH(QString, reply);
-        const QString link = m_service->programPath(QString("link-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+        const QString link =
+            m_service->programPath(QString("link-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
         QVERIFY(QFile::link(target.replace("%DIR%", m_service->folder()), link));
         const QString program = QFileInfo(target).isDir() ? link + "/true" : link;
         m_client->send("start: " + quoted(program));
