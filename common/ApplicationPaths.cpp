@@ -120,4 +120,9 @@ QString userDataPath()
     return path;
 }
 
+QString processorFolder()
+{
+    return QStringLiteral(ORVANE_PROCESSOR_FOLDER);
+}
+
 } // namespace ApplicationPaths

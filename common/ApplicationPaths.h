@@ -22,5 +22,9 @@ QString programLogFilePath(const QString& name);
 QString logFilePath(LogFile file);
 // The per-user application data folder of the client; computed once.
 QString userDataPath();
+// The processor folder of the tools in the application folder, "x86_64" in
+// "openvpn/x86_64/bin": the build's processor, as Qt names processors. The
+// build places the tools under the same name.
+QString processorFolder();
 
 } // namespace ApplicationPaths

@@ -34,6 +34,12 @@ void ChildProcess::start(const QString& program, const QStringList& arguments)
     m_process.start(program, arguments, QIODevice::ReadWrite);
 }
 
+void ChildProcess::waitForFinished()
+{
+    if (m_process.state() != QProcess::NotRunning)
+        m_process.waitForFinished(finishTimeoutMs);
+}
+
 QStringList ChildProcess::run(const QString& program, const QStringList& arguments, bool readOutput)
 {
     QProcess process;

@@ -11,11 +11,15 @@ class ChildProcess : public QObject
 
 public:
     explicit ChildProcess(QObject* parent = nullptr);
-    // Waits up to 10 s for a running process to finish.
+    // Waits up to 10 s for a running process to finish, without a signal: the
+    // owner that wants to hear of the end waits itself first.
     ~ChildProcess() override;
 
     // Starts program; a process still running from the previous start is killed first.
     void start(const QString& program, const QStringList& arguments);
+    // Waits up to 10 s for a running process to finish; processFinished() comes
+    // before this returns. For owners without an event loop.
+    void waitForFinished();
 
     // Runs program in a fresh process and waits up to 30 s. With readOutput, returns
     // its standard output split at "\n", empty pieces kept; otherwise an empty list.

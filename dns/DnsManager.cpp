@@ -55,6 +55,11 @@ DnsManager::DnsManager(QObject* parent)
     connect(&m_flushProcess, &ChildProcess::processFinished, this, &DnsManager::onProcessFinished);
 }
 
+DnsManager::~DnsManager()
+{
+    m_flushProcess.waitForFinished();
+}
+
 void DnsManager::load()
 {
     m_adapters.clear();

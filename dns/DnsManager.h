@@ -20,6 +20,8 @@ public:
     enum class Family { Ipv4, Ipv6 };
 
     explicit DnsManager(QObject* parent = nullptr);
+    // Waits for a flush process still running, so that its end is logged.
+    ~DnsManager() override;
 
     // Rebuilds the adapter list from wmic and the TCP/IP interface keys, and logs it.
     void load();

@@ -1,12 +1,12 @@
 #include "DnsProxyProcess.h"
 
+#include "ApplicationPaths.h"
 #include "Utils.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSysInfo>
 
 namespace DnsProxyProcess {
 namespace {
@@ -25,7 +25,7 @@ QString executablePath()
 {
     return QCoreApplication::applicationDirPath()
            + QStringLiteral("/%1/%2/bin/%3")
-                 .arg(programName, QSysInfo::currentCpuArchitecture(), Utils::executableName(programName));
+                 .arg(programName, ApplicationPaths::processorFolder(), Utils::executableName(programName));
 }
 
 bool start(const QString& configFilePath)

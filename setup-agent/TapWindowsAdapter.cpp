@@ -1,11 +1,11 @@
 #include "TapWindowsAdapter.h"
 
+#include "ApplicationPaths.h"
 #include "ToolRunner.h"
 #include "Utils.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QSysInfo>
 
 namespace WindowsUtils {
 namespace {
@@ -26,7 +26,7 @@ bool containsAny(const QString& text, const QStringList& fragments)
 TapWindowsAdapter::TapWindowsAdapter(QObject* parent)
     : QObject(parent),
       m_driverFolder(QCoreApplication::applicationDirPath() +
-                     QStringLiteral("/openvpn/%1/driver").arg(QSysInfo::currentCpuArchitecture())),
+                     QStringLiteral("/openvpn/%1/driver").arg(ApplicationPaths::processorFolder())),
       m_toolPath(m_driverFolder + QStringLiteral("/tapinstall.exe"))
 {
     setObjectName(QStringLiteral("TapWindowsAdapter"));

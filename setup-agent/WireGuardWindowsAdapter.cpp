@@ -1,11 +1,11 @@
 #include "WireGuardWindowsAdapter.h"
 
+#include "ApplicationPaths.h"
 #include "Utils.h"
 #include "WindowsSystemUtils.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QSysInfo>
 
 namespace WindowsUtils {
 
@@ -17,7 +17,7 @@ WireGuardWindowsAdapter::WireGuardWindowsAdapter(QObject* parent) : QObject(pare
 QString WireGuardWindowsAdapter::infPath() const
 {
     return QCoreApplication::applicationDirPath() +
-           QStringLiteral("/wireguard/%1/driver/wireguard.inf").arg(QSysInfo::currentCpuArchitecture());
+           QStringLiteral("/wireguard/%1/driver/wireguard.inf").arg(ApplicationPaths::processorFolder());
 }
 
 bool WireGuardWindowsAdapter::installDriver()

@@ -336,6 +336,8 @@ void DnsHelperTest::flushFallsBackToIpconfig()
     QCOMPARE(host.nameServer(ethernetId), QStringLiteral("1.1.1.1"));
     QVERIFY(run.contains("DnsManager: Flush DNS finished with status 'false'"));
     QVERIFY(run.contains("DnsManager: Flush DNS (failback)"));
+    // The helper waits for its flush process before it ends, and says how it went.
+    QVERIFY(run.contains("DnsManager: Flush DNS process finished with status 'true'"));
     const QStringList flushes = host::DnsApi::recordedFlushes();
     QCOMPARE(flushes.size(), 1);
     QVERIFY(flushes.first().endsWith("\tipconfig /flushdns"));
