@@ -104,7 +104,7 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] {
                 lookUpThroughTunnel();
-                QTest::qWait(200);
+                counters.wait(200);
                 return !counters.isEmpty() && counters.last().at(0).toULongLong() > 0
                        && counters.last().at(1).toULongLong() > 0;
             },

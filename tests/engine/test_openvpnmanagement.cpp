@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 #include "OpenVpnClient.h"
 #include "ServiceController.h"
+#include "TcpServer.h"
 #include "TestHost.h"
 
 #include "ApplicationPaths.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QSysInfo>
 #include <QTcpSocket>
 #include <QtTest>
 #include <memory>
@@ -46,11 +46,15 @@ public:
             WaitMs);
     }
 
-    QByteArray received()
+    // What the client wrote before it answers a request for credentials, sent
+    // now: its answer marks the end, so that nothing has to be waited for blindly.
+    QByteArray receivedBeforeCredentials()
     {
-        QTest::qWait(50);
-        m_received += m_socket.readAll();
-        return m_received;
+        const QByteArray answer = "username 'Auth'";
+        send({QStringLiteral(">PASSWORD:Need 'Auth' username/password")});
+        if (!waitForText(answer))
+            return "no answer to the credentials request";
+        return m_received.left(m_received.indexOf(answer));
     }
 
     void close() { m_socket.disconnectFromHost(); }
@@ -77,7 +81,7 @@ private:
 QString programPath()
 {
     return QCoreApplication::applicationDirPath()
-           + QStringLiteral("/openvpn/%1/bin/openvpn.exe").arg(QSysInfo::currentCpuArchitecture());
+           + QStringLiteral("/openvpn/%1/bin/openvpn.exe").arg(ApplicationPaths::processorFolder());
 }
 
 ConnectionParameters udpParameters()
@@ -132,6 +136,16 @@ private:
     std::unique_ptr<FakeRunnerService> m_service;
     std::unique_ptr<ServiceController> m_controller;
     bool m_createdProgram = false;
+    int m_markers = 0;
+
+    // Whether every request the client sent so far has reached the service: the
+    // link keeps their order, so a marker sent now arrives after them.
+    bool requestsDelivered()
+    {
+        const QString marker = QStringLiteral("marker: %1").arg(++m_markers);
+        m_controller->send(marker);
+        return m_service->waitForCommand(marker);
+    }
 
     // A client that runs openvpn as far as the service is concerned, with the
     // fake openvpn connected to its management port and, with greet, past the
@@ -279,7 +293,7 @@ private slots:
         QCOMPARE(stateChanges(states).size(), 1);
         QCOMPARE(stateChanges(states).at(0).state, ConnectionState::Error);
         QCOMPARE(stateChanges(states).at(0).text, text);
-        QTest::qWait(100);
+        QVERIFY(requestsDelivered());
         QVERIFY(m_service->received.filter(QStringLiteral("openvpn.exe")).isEmpty());
         QVERIFY(client.configFilePath().isEmpty());
     }
@@ -355,7 +369,7 @@ private slots:
         QCOMPARE(stateChanges(states).at(0).state, ConnectionState::Error);
         QCOMPARE(stateChanges(states).at(0).text, QStringLiteral("Error: Wrong Username/Password"));
         QVERIFY(!client.parameters().autoReconnectionOnError);
-        QTest::qWait(100);
+        QVERIFY(requestsDelivered());
         QVERIFY(m_service->received.filter(QStringLiteral("openvpn.exe")).isEmpty());
     }
 
@@ -380,7 +394,7 @@ private slots:
         openvpn.send({line, QStringLiteral(">LOG:1700000000,I,next line")});
         QTRY_VERIFY_WITH_TIMEOUT(log.contains(QtInfoMsg, QStringLiteral("OpenVpnClient: >LOG:1700000000,I,next line")),
                                  WaitMs);
-        QCOMPARE(openvpn.received() == QByteArray("state on\nlog on\n"), answered);
+        QCOMPARE(openvpn.receivedBeforeCredentials() == QByteArray("state on\nlog on\n"), answered);
         QCOMPARE(log.contains(QtWarningMsg, QStringLiteral("OpenVpnClient: Can't detect '>INFO:OpenVPN Management "
                                                            "Interface Version'")),
                  !answered);
@@ -587,8 +601,8 @@ private slots:
         QVERIFY(client);
         QSignalSpy states(client.get(), &VpnClient::connectionStateChanged);
         m_service->reply(QStringLiteral("finished:4242,%1,openvpn").arg(exitCode));
+        // Reconnecting, when it comes, comes with Disconnected.
         QTRY_VERIFY_WITH_TIMEOUT(hasState(states, ConnectionState::Disconnected), WaitMs);
-        QTest::qWait(50);
 
         const QVector<StateChange> changes = stateChanges(states);
         QCOMPARE(changes.size(), reconnecting ? 2 : 1);
@@ -612,7 +626,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(hasState(states, ConnectionState::Error), WaitMs);
         m_service->reply(QStringLiteral("finished:4242,0,openvpn"));
         QTRY_VERIFY_WITH_TIMEOUT(hasState(states, ConnectionState::Disconnected), WaitMs);
-        QTest::qWait(50);
 
         const QVector<StateChange> changes = stateChanges(states);
         QCOMPARE(changes.size(), 2);
@@ -652,7 +665,8 @@ private slots:
         QVERIFY(client);
         QSignalSpy states(client.get(), &VpnClient::connectionStateChanged);
         openvpn.close();
-        QTest::qWait(100);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !client->findChild<TcpServer*>(QString(), Qt::FindDirectChildrenOnly)->isClientOpen(), WaitMs);
 
         // Without the management connection openvpn can only be ended by the service.
         client->disconnectFromServer();

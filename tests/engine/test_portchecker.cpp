@@ -34,7 +34,7 @@ private slots:
         const ushort port = available.at(0).at(0).value<ushort>();
         QVERIFY(port == first + 3 || port == first + 8);
         // Past the time limit: still one report and no timeout.
-        QTest::qWait(2500);
+        QVERIFY(!timedOut.wait(2500));
         QCOMPARE(available.count(), 1);
         QCOMPARE(timedOut.count(), 0);
     }
@@ -60,7 +60,7 @@ private slots:
         checker.check(true);
 
         QVERIFY(timedOut.wait(5000));
-        QTest::qWait(500);
+        QVERIFY(!timedOut.wait(500));
         QCOMPARE(timedOut.count(), 1);
         QCOMPARE(available.count(), 0);
     }

@@ -155,8 +155,9 @@ private slots:
         FakeRunnerService service(m_port);
         ServiceController controller(false, nullptr, m_port);
         ServiceProcess process(QStringLiteral("dns"));
+        QSignalSpy connected(&controller, &ServiceController::connected);
         process.start(QStringLiteral("start: \"dns.exe\""));
-        QTest::qWait(500);
+        QVERIFY(!connected.wait(500));
         QVERIFY(!service.hasClient());
         QVERIFY(service.received.isEmpty());
     }

@@ -175,9 +175,11 @@ private slots:
     {
         QFETCH(QString, host);
         Stunnel stunnel;
+        QSignalSpy started(&stunnel, &Stunnel::started);
         QVERIFY(!stunnel.start(host));
         QVERIFY(!QFile::exists(Stunnel::configFilePath()));
-        QTest::qWait(100);
+        // A wrapper started all the same would report its configuration by now.
+        QVERIFY(!started.wait(200));
         QVERIFY(startedProcessIds(m_fakeFolder.path()).isEmpty());
     }
 };

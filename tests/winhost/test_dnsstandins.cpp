@@ -63,33 +63,40 @@ void DnsStandInsTest::netshChangesNameServer_data()
 
     const QString set = QStringLiteral("interface ipv4 set dns name= Ethernet static ");
     const QString add = QStringLiteral("interface ipv4 add dns name= Ethernet ");
-    QTest::newRow("set replaces") << "8.8.8.8,1.1.1.1" << words(set + "9.9.9.9 primary validate=no") << 0 << "9.9.9.9";
-    QTest::newRow("set with tags") << "8.8.8.8"
-                                   << words("interface ip set dnsservers name=Ethernet source=static address=9.9.9.9 "
-                                            "register=primary validate=no")
-                                   << 0 << "9.9.9.9";
+    QTest::newRow("set replaces") << "8.8.8.8,1.1.1.1" << words(set + "9.9.9.9 primary validate=no") << 0
+                                  << "9.9.9.9";
+    QTest::newRow("set with tags")
+        << "8.8.8.8"
+        << words("interface ip set dnsservers name=Ethernet source=static address=9.9.9.9 "
+                 "register=primary validate=no")
+        << 0 << "9.9.9.9";
     QTest::newRow("set empty clears") << "8.8.8.8,1.1.1.1"
-                                      << (words("interface ipv4 set dns name= Ethernet static") + QStringList{""}
-                                          + words("primary validate=no"))
+                                      << (words("interface ipv4 set dns name= Ethernet static") +
+                                          QStringList{""} + words("primary validate=no"))
                                       << 0 << "";
     QTest::newRow("set none clears") << "8.8.8.8" << words(set + "none primary") << 0 << "";
-    QTest::newRow("set dhcp clears") << "8.8.8.8" << words("interface ipv4 set dns name= Ethernet dhcp") << 0 << "";
-    QTest::newRow("name in other case") << "8.8.8.8" << words("interface ipv4 set dns name= ETHERNET static 9.9.9.9")
-                                        << 0 << "9.9.9.9";
-    QTest::newRow("interface index as name") << "8.8.8.8" << words("interface ipv4 set dns 4 static 9.9.9.9") << 0
-                                             << "9.9.9.9";
+    QTest::newRow("set dhcp clears") << "8.8.8.8" << words("interface ipv4 set dns name= Ethernet dhcp") << 0
+                                     << "";
+    QTest::newRow("name in other case")
+        << "8.8.8.8" << words("interface ipv4 set dns name= ETHERNET static 9.9.9.9") << 0 << "9.9.9.9";
+    QTest::newRow("interface index as name")
+        << "8.8.8.8" << words("interface ipv4 set dns 4 static 9.9.9.9") << 0 << "9.9.9.9";
     QTest::newRow("add at index 2") << "8.8.8.8,1.1.1.1" << words(add + "9.9.9.9 index=2") << 0
                                     << "8.8.8.8,9.9.9.9,1.1.1.1";
     QTest::newRow("add at index 1") << "8.8.8.8" << words(add + "9.9.9.9 index=1") << 0 << "9.9.9.9,8.8.8.8";
-    QTest::newRow("add past the end") << "8.8.8.8" << words(add + "9.9.9.9 index=7") << 0 << "8.8.8.8,9.9.9.9";
+    QTest::newRow("add past the end")
+        << "8.8.8.8" << words(add + "9.9.9.9 index=7") << 0 << "8.8.8.8,9.9.9.9";
     QTest::newRow("add without index") << "8.8.8.8" << words(add + "9.9.9.9") << 0 << "8.8.8.8,9.9.9.9";
     QTest::newRow("add to empty list") << "" << words(add + "9.9.9.9 index=2") << 0 << "9.9.9.9";
     QTest::newRow("add twice") << "8.8.8.8" << words(add + "8.8.8.8 index=2") << 1 << "8.8.8.8";
-    QTest::newRow("add empty") << "8.8.8.8" << (words(add).mid(0, 6) + QStringList{"", "index=2"}) << 1 << "8.8.8.8";
+    QTest::newRow("add empty") << "8.8.8.8" << (words(add).mid(0, 6) + QStringList{"", "index=2"}) << 1
+                               << "8.8.8.8";
     QTest::newRow("add index 0") << "8.8.8.8" << words(add + "9.9.9.9 index=0") << 1 << "8.8.8.8";
     QTest::newRow("two dots") << "8.8.8.8" << words(set + "1.2.3 primary") << 1 << "8.8.8.8";
-    QTest::newRow("IPv6 address to ipv4") << "8.8.8.8" << words(set + "2001:db8::1 primary") << 1 << "8.8.8.8";
-    QTest::newRow("unknown adapter") << "8.8.8.8" << words("interface ipv4 set dns name= Nowhere static 9.9.9.9") << 1
+    QTest::newRow("IPv6 address to ipv4")
+        << "8.8.8.8" << words(set + "2001:db8::1 primary") << 1 << "8.8.8.8";
+    QTest::newRow("unknown adapter") << "8.8.8.8"
+                                     << words("interface ipv4 set dns name= Nowhere static 9.9.9.9") << 1
                                      << "8.8.8.8";
     QTest::newRow("unknown command") << "8.8.8.8" << words("interface ipv4 show dns") << 1 << "8.8.8.8";
 }
@@ -116,10 +123,12 @@ void DnsStandInsTest::netshWritesIpv6ToItsOwnKey()
     QVERIFY(host.isValid());
     QVERIFY(host.addAdapter(ethernetId, "Ethernet", 4, "8.8.8.8"));
 
-    QCOMPARE(runTool("netsh", words("interface ipv6 set dns name= Ethernet static 2001:db8::1 primary validate=no"))
+    QCOMPARE(runTool("netsh",
+                     words("interface ipv6 set dns name= Ethernet static 2001:db8::1 primary validate=no"))
                  .exitCode,
              0);
-    QCOMPARE(runTool("netsh.exe", words("interface ipv6 add dns name= Ethernet 2001:db8::2 index=2")).exitCode, 0);
+    QCOMPARE(
+        runTool("netsh.exe", words("interface ipv6 add dns name= Ethernet 2001:db8::2 index=2")).exitCode, 0);
     QCOMPARE(runTool("netsh", words("interface ipv6 add dns name= Ethernet 9.9.9.9 index=3")).exitCode, 1);
     QCOMPARE(host.nameServer(ethernetId, Family::Ipv6), QStringLiteral("2001:db8::1,2001:db8::2"));
     QCOMPARE(host.nameServer(ethernetId), QStringLiteral("8.8.8.8"));
@@ -145,7 +154,8 @@ void DnsStandInsTest::wmicListsAdapterGuids()
     const ToolRun columns = runTool("wmic", {"NIC", "get", "NetConnectionID,GUID"});
     QCOMPARE(columns.exitCode, 0);
     QVERIFY(columns.output.startsWith("GUID"));
-    QVERIFY(columns.output.contains(QRegularExpression(QRegularExpression::escape(tapId) + " +Local Area Connection 12")));
+    QVERIFY(columns.output.contains(
+        QRegularExpression(QRegularExpression::escape(tapId) + " +Local Area Connection 12")));
 }
 
 void DnsStandInsTest::wmicRefusesUnknownQueries()

@@ -56,15 +56,15 @@ void StandInsTest::cmdRunsAndJoinedParts_data()
     QTest::addColumn<QByteArray>("output");
     QTest::addColumn<int>("exitCode");
     const QString helper = childHelper();
-    QTest::newRow("chcp then a program") << "chcp 437 && " + helper + " --print ok"
-                                         << QByteArray("Active code page: 437\r\nok") << 0;
-    QTest::newRow("quoted argument stays whole") << helper + " --print \"a b\" --print \"|\\\"c\\\"\""
-                                                 << QByteArray("a b|\"c\"") << 0;
+    QTest::newRow("chcp then a program")
+        << "chcp 437 && " + helper + " --print ok" << QByteArray("Active code page: 437\r\nok") << 0;
+    QTest::newRow("quoted argument stays whole")
+        << helper + " --print \"a b\" --print \"|\\\"c\\\"\"" << QByteArray("a b|\"c\"") << 0;
     QTest::newRow("&& inside quotes") << helper + " --print \"x && y\"" << QByteArray("x && y") << 0;
-    QTest::newRow("failing part stops the rest") << helper + " --print a --exit 3 && " + helper + " --print b"
-                                                 << QByteArray("a") << 3;
-    QTest::newRow("exit code of the last part") << "chcp 437 && " + helper + " --exit 5"
-                                                << QByteArray("Active code page: 437\r\n") << 5;
+    QTest::newRow("failing part stops the rest")
+        << helper + " --print a --exit 3 && " + helper + " --print b" << QByteArray("a") << 3;
+    QTest::newRow("exit code of the last part")
+        << "chcp 437 && " + helper + " --exit 5" << QByteArray("Active code page: 437\r\n") << 5;
     QTest::newRow("unknown program") << "no-such-program-here /x" << QByteArray() << 127;
 }
 
@@ -90,7 +90,8 @@ void StandInsTest::routePrintListsInterfaces()
     wintun.description = QStringLiteral("Wintun Userspace Tunnel");
     wintun.interfaceIndex = 25;
     wintun.deviceId = QStringLiteral("Wintun");
-    QVERIFY(host.addAdapter(host::HostSeed::tapAdapter(QStringLiteral("{11111111-0000-0000-0000-000000000000}"), 12)));
+    QVERIFY(host.addAdapter(
+        host::HostSeed::tapAdapter(QStringLiteral("{11111111-0000-0000-0000-000000000000}"), 12)));
     QVERIFY(host.addAdapter(wintun));
 
     const ToolRun run = runTool(QStringLiteral("route.exe"), {"print"});
@@ -113,10 +114,14 @@ void StandInsTest::taskkillEndsProcessesByName_data()
     QTest::addColumn<QString>("imageName");
     QTest::addColumn<bool>("force");
     // %1 is this test's process id: names of their own, so that only this test's process matches.
-    QTest::newRow("exact name, forced") << "sleeper-%1.exe" << "sleeper-%1.exe" << true;
-    QTest::newRow("letter case ignored") << "sleeper-%1.exe" << "SLEEPER-%1.EXE" << true;
-    QTest::newRow("program without .exe") << "sleeper-%1" << "sleeper-%1.exe" << true;
-    QTest::newRow("asked to end") << "sleeper-%1.exe" << "sleeper-%1.exe" << false;
+    QTest::newRow("exact name, forced") << "sleeper-%1.exe"
+                                        << "sleeper-%1.exe" << true;
+    QTest::newRow("letter case ignored") << "sleeper-%1.exe"
+                                         << "SLEEPER-%1.EXE" << true;
+    QTest::newRow("program without .exe") << "sleeper-%1"
+                                          << "sleeper-%1.exe" << true;
+    QTest::newRow("asked to end") << "sleeper-%1.exe"
+                                  << "sleeper-%1.exe" << false;
 }
 
 void StandInsTest::taskkillEndsProcessesByName()
@@ -142,8 +147,9 @@ void StandInsTest::taskkillEndsProcessesByName()
     const bool ended = sleeper.waitForEnd(30000);
 
     QCOMPARE(run.exitCode, 0);
-    const QString expected = force ? QStringLiteral("SUCCESS: The process \"%1\" with PID %2 has been terminated.\r\n")
-                                   : QStringLiteral("SUCCESS: Sent termination signal to the process \"%1\" with PID %2.\r\n");
+    const QString expected =
+        force ? QStringLiteral("SUCCESS: The process \"%1\" with PID %2 has been terminated.\r\n")
+              : QStringLiteral("SUCCESS: Sent termination signal to the process \"%1\" with PID %2.\r\n");
     QCOMPARE(QString::fromLocal8Bit(run.output), expected.arg(imageName).arg(processId));
     QVERIFY(ended);
     QCOMPARE(sleeper.process().exitStatus(), QProcess::CrashExit);

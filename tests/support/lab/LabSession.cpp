@@ -1,5 +1,6 @@
 #include "LabSession.h"
 
+#include "ApplicationPaths.h"
 #include "TestHost.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QSysInfo>
 #include <QtGlobal>
 #include <unistd.h>
 
@@ -31,7 +31,7 @@ QStringList applicationFiles()
 {
     return {
         QStringLiteral("runner-service.exe"),
-        QStringLiteral("openvpn/%1/bin/openvpn.exe").arg(QSysInfo::currentCpuArchitecture()),
+        QStringLiteral("openvpn/%1/bin/openvpn.exe").arg(ApplicationPaths::processorFolder()),
         QStringLiteral("stunnel/bin/stunnel.exe"),
         QStringLiteral("wireguard/bin/wgkeeper.exe"),
         QStringLiteral("wireguard/bin/tunnel.dll"),
@@ -65,9 +65,10 @@ QString LabSession::unavailableReason()
         return QStringLiteral("The lab needs root (network namespaces)");
     for (const QString& tool : {QStringLiteral("ip"), QStringLiteral("nft"), QStringLiteral("openvpn"),
                                 QStringLiteral("stunnel4"), QStringLiteral("dnsmasq")}) {
-        const QStringList folders = {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/sbin"),
-                                     QStringLiteral("/bin")};
-        if (QStandardPaths::findExecutable(tool).isEmpty() && QStandardPaths::findExecutable(tool, folders).isEmpty())
+        const QStringList folders = {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"),
+                                     QStringLiteral("/sbin"), QStringLiteral("/bin")};
+        if (QStandardPaths::findExecutable(tool).isEmpty() &&
+            QStandardPaths::findExecutable(tool, folders).isEmpty())
             return QStringLiteral("The lab needs '%1' (scripts/install-deps)").arg(tool);
     }
     return QString();
@@ -110,7 +111,8 @@ bool LabSession::startLab()
         while (m_lab.canReadLine()) {
             const QString line = QString::fromUtf8(m_lab.readLine()).trimmed();
             const int blank = line.indexOf(QLatin1Char(' '));
-            m_values.insert(line.left(blank < 0 ? line.size() : blank), blank < 0 ? QString() : line.mid(blank + 1));
+            m_values.insert(line.left(blank < 0 ? line.size() : blank),
+                            blank < 0 ? QString() : line.mid(blank + 1));
         }
     }
     return true;
@@ -123,9 +125,11 @@ bool LabSession::prepareApplicationFolder()
         const QString target = folder + QLatin1Char('/') + name;
         QDir().mkpath(QFileInfo(target).path());
         if (!QFile::copy(TestHost::applicationFolder() + QLatin1Char('/') + name, target))
-            return fail(QStringLiteral("Cannot copy '%1' of the application folder (is it built?)").arg(name));
+            return fail(
+                QStringLiteral("Cannot copy '%1' of the application folder (is it built?)").arg(name));
     }
-    const QString self = folder + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString self =
+        folder + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     if (!QFile::copy(QCoreApplication::applicationFilePath(), self))
         return fail(QStringLiteral("Cannot copy this program into the application folder"));
     return true;
@@ -146,8 +150,8 @@ int LabSession::runInside(const QStringList& arguments, int timeoutMs)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(InsideMarker), QStringLiteral("1"));
-    for (const QString& key : {QStringLiteral("server-address"), QStringLiteral("dns-address"),
-                               QStringLiteral("tunnel-name")})
+    for (const QString& key :
+         {QStringLiteral("server-address"), QStringLiteral("dns-address"), QStringLiteral("tunnel-name")})
         environment.insert(environmentName(key), m_values.value(key));
     environment.insert(environmentName(QStringLiteral("user")), UserName);
     environment.insert(environmentName(QStringLiteral("password")), Password);
@@ -155,11 +159,11 @@ int LabSession::runInside(const QStringList& arguments, int timeoutMs)
     QProcess inside;
     inside.setProcessEnvironment(environment);
     inside.setProcessChannelMode(QProcess::ForwardedChannels);
-    const QString self = m_workFolder.filePath(QStringLiteral("app/"))
-                         + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString self = m_workFolder.filePath(QStringLiteral("app/")) +
+                         QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     inside.start(QStringLiteral("ip"), QStringList{QStringLiteral("netns"), QStringLiteral("exec"),
-                                                   m_values.value(QStringLiteral("client-namespace")), self}
-                                           + arguments);
+                                                   m_values.value(QStringLiteral("client-namespace")), self} +
+                                           arguments);
     if (!inside.waitForFinished(timeoutMs)) {
         stopProcess(inside);
         return -1;

@@ -1,3 +1,4 @@
+#include "ApplicationPaths.h"
 #include "ProgramRun.h"
 #include "ProtocolSupportChecks.h"
 #include "TestHost.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSysInfo>
 #include <QtTest>
 
 #include <unistd.h>
@@ -64,7 +64,7 @@ bool writeFile(const QString& path, const QByteArray& content = QByteArrayLitera
 
 bool findService(host::ServiceRecord* service)
 {
-    return host::ServiceDatabase().find(serviceName, service, nullptr);
+    return host::ServiceDatabase().find(serviceName.toStdString(), service, nullptr);
 }
 
 host::EmulatedDevice installTapDevice()
@@ -114,7 +114,7 @@ void SetupAgentTest::refusesWithoutAdministratorRights()
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 255);
     QCOMPARE(run.errors, QStringLiteral("This app need to start as admnistrator!\n"));
-    QVERIFY(!QFileInfo::exists(host::ServiceDatabase().folder()));
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(host::ServiceDatabase().folder())));
     QVERIFY(host::DeviceManager::load().isEmpty());
 }
 
@@ -137,10 +137,10 @@ void SetupAgentTest::installsAndUninstallsTheService()
     QVERIFY(install.errors.contains(QStringLiteral("Service management: \t\t'[SC] CreateService SUCCESS'")));
     host::ServiceRecord service;
     QVERIFY(findService(&service));
-    QCOMPARE(service.binaryPathName, binaryPath);
-    QCOMPARE(service.displayName, QStringLiteral("Orvane VPN Service"));
-    QCOMPARE(service.startType, QStringLiteral("auto"));
-    QCOMPARE(service.dependencies, QStringList({QStringLiteral("BFE"), QStringLiteral("nsi")}));
+    QCOMPARE(service.binaryPathName, binaryPath.toStdString());
+    QCOMPARE(service.displayName, std::string("Orvane VPN Service"));
+    QCOMPARE(service.startType, std::string("auto"));
+    QCOMPARE(service.dependencies, std::vector<std::string>({"BFE", "nsi"}));
 
     // A second install leaves the service as it is and says why.
     const ProgramRun again = runSetupAgent(host, {QStringLiteral("-i")});
@@ -192,8 +192,8 @@ void SetupAgentTest::uninstallWithDriverInstallDoesBoth()
     TestHost host;
     QVERIFY(host.installStandIns());
     host::ServiceRecord service;
-    service.keyName = serviceName;
-    service.binaryPathName = QStringLiteral("runner-service.exe");
+    service.keyName = serviceName.toStdString();
+    service.binaryPathName = "runner-service.exe";
     QVERIFY(host.addService(service));
 
     const ProgramRun run =
@@ -310,7 +310,7 @@ void SetupAgentTest::driversInstallFromFolderWithBlanks()
 {
     TestHost host;
     QVERIFY(host.installStandIns());
-    const QString architecture = QSysInfo::currentCpuArchitecture();
+    const QString architecture = ApplicationPaths::processorFolder();
     const QString folder = host.root() + QStringLiteral("/Program Files/Orvane VPN");
     const QString tapFolder = QStringLiteral("/openvpn/%1/driver/").arg(architecture);
     const QString wireGuardFolder = QStringLiteral("/wireguard/%1/driver/").arg(architecture);

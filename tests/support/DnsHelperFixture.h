@@ -43,8 +43,8 @@ struct Run
 // A file of the DNS proxy's configuration as the DNS helper ships it.
 inline QString shippedProxyFile(const QString& name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../dns/resources/config/dnsproxy/")
-           + name;
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+           QStringLiteral("/../../dns/resources/config/dnsproxy/") + name;
 }
 
 using TestFiles::readFile;
@@ -78,35 +78,34 @@ public:
     bool addUsualAdapters() const
     {
         return addAdapter(ethernetId, QStringLiteral("Ethernet"), 4, QStringLiteral("192.168.1.1,8.8.4.4"),
-                          QStringLiteral("2001:db8::53"))
-               && addAdapter(wifiId, QStringLiteral("Wi-Fi"), 7, QStringLiteral("9.9.9.9"))
-               && addAdapter(tapId, QStringLiteral("Local Area Connection 12"), 12, QStringLiteral("10.8.0.1"), {},
-                             QStringLiteral("tap0901"))
-               && addAdapter(wintunId, QStringLiteral("OrvaneTunnel"), 15, QStringLiteral("10.9.0.1"), {},
-                             QStringLiteral("Wintun"));
+                          QStringLiteral("2001:db8::53")) &&
+               addAdapter(wifiId, QStringLiteral("Wi-Fi"), 7, QStringLiteral("9.9.9.9")) &&
+               addAdapter(tapId, QStringLiteral("Local Area Connection 12"), 12, QStringLiteral("10.8.0.1"),
+                          {}, QStringLiteral("tap0901")) &&
+               addAdapter(wintunId, QStringLiteral("OrvaneTunnel"), 15, QStringLiteral("10.9.0.1"), {},
+                          QStringLiteral("Wintun"));
     }
 
     QString nameServer(const QString& id, Family family = Family::Ipv4) const
     {
-        const QString key = family == Family::Ipv4 ? host::HostSeed::tcpipInterfacesKey
-                                                   : host::HostSeed::tcpip6InterfacesKey;
-        return host::openRegistryKey(key + QLatin1Char('\\') + id)->value(QStringLiteral("NameServer")).toString();
+        const QString key =
+            family == Family::Ipv4 ? host::HostSeed::tcpipInterfacesKey : host::HostSeed::tcpip6InterfacesKey;
+        return host::openRegistryKey(key + QLatin1Char('\\') + id)
+            ->value(QStringLiteral("NameServer"))
+            .toString();
     }
 
     bool setNameServer(const QString& id, const QString& servers, Family family = Family::Ipv4) const
     {
-        const QString key = family == Family::Ipv4 ? host::HostSeed::tcpipInterfacesKey
-                                                   : host::HostSeed::tcpip6InterfacesKey;
+        const QString key =
+            family == Family::Ipv4 ? host::HostSeed::tcpipInterfacesKey : host::HostSeed::tcpip6InterfacesKey;
         return m_host.setRegistryValue(key + QLatin1Char('\\') + id, QStringLiteral("NameServer"), servers);
     }
 
     QString dataFile() const { return m_host.sharedDataFolder() + QStringLiteral("/dns.dat"); }
     QString proxyFolder() const { return m_host.sharedDataFolder() + QStringLiteral("/dnsproxy"); }
 
-    QVariant data(const QString& key) const
-    {
-        return QSettings(dataFile(), QSettings::IniFormat).value(key);
-    }
+    QVariant data(const QString& key) const { return QSettings(dataFile(), QSettings::IniFormat).value(key); }
     bool hasDataGroup(const QString& group) const
     {
         return QSettings(dataFile(), QSettings::IniFormat).childGroups().contains(group);
@@ -118,20 +117,21 @@ public:
     bool recordNetshCalls(int crashAfter = 0) const
     {
         const QString system32 = m_host.windowsFolder() + QStringLiteral("/system32/");
-        const QString standIn = QFileInfo(TestHost::standInFolder() + QStringLiteral("/netsh")).canonicalFilePath();
-        const QByteArray script = QByteArray("#!/bin/bash\n")
-                                  + "calls=\"$WINHOST_ROOT/netsh-calls.txt\"\n"
-                                  + "(IFS='|'; echo \"$*\") >> \"$calls\"\n"
-                                  + "(exec -a netsh \"" + standIn.toUtf8() + "\" \"$@\")\n"
-                                  + "status=$?\n"
-                                  + "if [ " + QByteArray::number(crashAfter) + " -gt 0 ] && [ $(wc -l < \"$calls\") -eq "
-                                  + QByteArray::number(crashAfter) + " ]; then kill -KILL $PPID; fi\n"
-                                  + "exit $status\n";
+        const QString standIn =
+            QFileInfo(TestHost::standInFolder() + QStringLiteral("/netsh")).canonicalFilePath();
+        const QByteArray script =
+            QByteArray("#!/bin/bash\n") + "calls=\"$WINHOST_ROOT/netsh-calls.txt\"\n" +
+            "(IFS='|'; echo \"$*\") >> \"$calls\"\n" + "(exec -a netsh \"" + standIn.toUtf8() +
+            "\" \"$@\")\n" + "status=$?\n" + "if [ " + QByteArray::number(crashAfter) +
+            " -gt 0 ] && [ $(wc -l < \"$calls\") -eq " + QByteArray::number(crashAfter) +
+            " ]; then kill -KILL $PPID; fi\n" + "exit $status\n";
         bool ok = true;
         for (const QString& name : {QStringLiteral("netsh"), QStringLiteral("netsh.exe")}) {
             QFile::remove(system32 + name);
             ok = writeFile(system32 + name, script) && ok;
-            ok = QFile::setPermissions(system32 + name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) && ok;
+            ok = QFile::setPermissions(system32 + name,
+                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
+                 ok;
         }
         return ok;
     }
@@ -172,7 +172,8 @@ public:
         QByteArray toml = readFile(shippedProxyFile(QStringLiteral("dnscrypt-proxy.toml")));
         toml.replace("listen_addresses = ['127.0.0.1:53']",
                      "listen_addresses = ['127.0.0.1:" + QByteArray::number(port) + "']");
-        return toml.contains(QByteArray::number(port)) && writeFile(proxyFolder() + "/dnscrypt-proxy.toml", toml);
+        return toml.contains(QByteArray::number(port)) &&
+               writeFile(proxyFolder() + "/dnscrypt-proxy.toml", toml);
     }
 
     // The DNS proxies running on this host's configuration.
@@ -185,8 +186,8 @@ public:
             const qint64 processId = entry.toLongLong(&isNumber);
             const QByteArray status = readFile(QStringLiteral("/proc/%1/stat").arg(entry));
             const bool ended = status.contains(") Z ") || status.contains(") X ");
-            if (isNumber && !ended
-                && readFile(QStringLiteral("/proc/%1/cmdline").arg(entry)).split('\0').contains(configPath))
+            if (isNumber && !ended &&
+                readFile(QStringLiteral("/proc/%1/cmdline").arg(entry)).split('\0').contains(configPath))
                 found.append(processId);
         }
         return found;

@@ -44,9 +44,11 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<int>("announced");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("two records")
-            << header(0x0BADBABE, 2) + record(stamp, "first") + record(stamp, "second") << 2
-            << QStringList{localTime(second) + " first", localTime(second) + " second"};
+        QTest::newRow("two records") << header(0x0BADBABE, 2) + record(stamp, "first") +
+                                            record(stamp, "second")
+                                     << 2
+                                     << QStringList{localTime(second) + " first",
+                                                    localTime(second) + " second"};
         QTest::newRow("more announced than present")
             << header(0x0BADBABE, 5) + record(stamp, "only") + QByteArray(100, 'x') << 5
             << QStringList{localTime(second) + " only"};

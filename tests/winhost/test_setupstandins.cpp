@@ -1,3 +1,4 @@
+#include "ApplicationPaths.h"
 #include "ProgramRun.h"
 #include "TestHost.h"
 #include "host/DeviceManager.h"
@@ -6,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSysInfo>
 #include <QtTest>
 
 #include <csignal>
@@ -26,14 +26,14 @@ ProgramRun runTapInstall(const QStringList& arguments)
 {
     return runProgram(
         TestHost::applicationFolder() +
-            QStringLiteral("/openvpn/%1/driver/tapinstall.exe").arg(QSysInfo::currentCpuArchitecture()),
+            QStringLiteral("/openvpn/%1/driver/tapinstall.exe").arg(ApplicationPaths::processorFolder()),
         arguments);
 }
 
 QString wireGuardInf()
 {
     return TestHost::applicationFolder() +
-           QStringLiteral("/wireguard/%1/driver/wireguard.inf").arg(QSysInfo::currentCpuArchitecture());
+           QStringLiteral("/wireguard/%1/driver/wireguard.inf").arg(ApplicationPaths::processorFolder());
 }
 
 // Ends a service process the test started, even when the test fails half-way.
@@ -42,7 +42,8 @@ struct ServiceProcessGuard
     ~ServiceProcessGuard()
     {
         host::ServiceRecord service;
-        if (host::ServiceDatabase().find(serviceName, &service, nullptr) && service.processId > 0)
+        if (host::ServiceDatabase().find(serviceName.toStdString(), &service, nullptr) &&
+            service.processId > 0)
             ::kill(static_cast<pid_t>(service.processId), SIGKILL);
     }
 };
@@ -50,7 +51,7 @@ struct ServiceProcessGuard
 bool serviceExists()
 {
     host::ServiceRecord service;
-    return host::ServiceDatabase().find(serviceName, &service, nullptr);
+    return host::ServiceDatabase().find(serviceName.toStdString(), &service, nullptr);
 }
 
 bool writeFile(const QString& path, const QByteArray& content)

@@ -43,7 +43,6 @@ public:
 
 } // namespace
 
-
 class TestWireGuardClient : public QObject
 {
     Q_OBJECT
@@ -56,7 +55,8 @@ private slots:
         QTest::addColumn<QString>("dnsLine");
         QTest::newRow("no DNS settings: the VPN's DNS") << QStringList() << false << "DNS = 172.16.0.1";
         QTest::newRow("DNS proxy") << QStringList{"127.0.0.1"} << false << "DNS = 127.0.0.1";
-        QTest::newRow("custom addresses") << QStringList{"9.9.9.9", "1.1.1.1"} << false << "DNS = 9.9.9.9,1.1.1.1";
+        QTest::newRow("custom addresses")
+            << QStringList{"9.9.9.9", "1.1.1.1"} << false << "DNS = 9.9.9.9,1.1.1.1";
         QTest::newRow("invalid custom address") << QStringList{"9.9.9.x"} << false << "DNS = 172.16.0.1";
         QTest::newRow("IPv6 on: still IPv4 only") << QStringList() << true << "DNS = 172.16.0.1";
     }
@@ -126,10 +126,11 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("critical");
         const QByteArray starting = ">STATE:PREPARING\n>STATE:CONNECTING\n";
-        QTest::newRow("connected") << starting << QByteArray(">STATE:CONNECTED\n") << ConnectionState::Connected
-                                   << "" << false;
-        QTest::newRow("disconnected") << QByteArray(">STATE:CONNECTED\n") << QByteArray(">STATE:DISCONNECTED\r\n")
-                                      << ConnectionState::Disconnected << "" << false;
+        QTest::newRow("connected") << starting << QByteArray(">STATE:CONNECTED\n")
+                                   << ConnectionState::Connected << "" << false;
+        QTest::newRow("disconnected")
+            << QByteArray(">STATE:CONNECTED\n") << QByteArray(">STATE:DISCONNECTED\r\n")
+            << ConnectionState::Disconnected << "" << false;
         QTest::newRow("error with text") << starting << QByteArray(">STATE:ERROR:Adapter lost\n")
                                          << ConnectionState::Error << "Adapter lost" << true;
         QTest::newRow("error text with a colon: not taken")
@@ -165,9 +166,12 @@ private slots:
         QTest::addColumn<bool>("parseError");
         QTest::newRow("bytes") << QByteArray(">BYTECOUNT:1234 B, 5678 B") << 1234ULL << 5678ULL << false;
         QTest::newRow("zero") << QByteArray(">BYTECOUNT:0 B, 0 B") << 0ULL << 0ULL << false;
-        QTest::newRow("KiB and MiB") << QByteArray(">BYTECOUNT:1.5 KiB, 2 MiB") << 1536ULL << 2097152ULL << false;
-        QTest::newRow("GiB") << QByteArray(">BYTECOUNT:3 GiB, 1 TiB") << 3221225472ULL << 1099511627776ULL << false;
-        QTest::newRow("unknown unit counts as 0") << QByteArray(">BYTECOUNT:12 XB, 5 B") << 0ULL << 5ULL << true;
+        QTest::newRow("KiB and MiB") << QByteArray(">BYTECOUNT:1.5 KiB, 2 MiB") << 1536ULL << 2097152ULL
+                                     << false;
+        QTest::newRow("GiB") << QByteArray(">BYTECOUNT:3 GiB, 1 TiB") << 3221225472ULL << 1099511627776ULL
+                             << false;
+        QTest::newRow("unknown unit counts as 0")
+            << QByteArray(">BYTECOUNT:12 XB, 5 B") << 0ULL << 5ULL << true;
         QTest::newRow("no unit counts as 0") << QByteArray(">BYTECOUNT:12, 5 B") << 0ULL << 5ULL << true;
     }
 

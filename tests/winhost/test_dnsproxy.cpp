@@ -1,6 +1,7 @@
 // The DNS proxy stand-in as a process: forwarding to an upstream on loopback,
 // refusing blocked names with their TSV log line, and ending on taskkill.
 
+#include "ApplicationPaths.h"
 #include "ScopedProcess.h"
 #include "TestHost.h"
 
@@ -131,11 +132,11 @@ void DnsProxyTest::init()
     QVERIFY(m_host->installStandIns());
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
-    const QString shipped = TestHost::applicationFolder() + "/dnscrypt-proxy/"
-                            + QSysInfo::currentCpuArchitecture() + "/bin/dnscrypt-proxy.exe";
+    const QString shipped = TestHost::applicationFolder() + "/dnscrypt-proxy/" +
+                            ApplicationPaths::processorFolder() + "/bin/dnscrypt-proxy.exe";
     QVERIFY(QFile::copy(shipped, m_folder->filePath(m_programName)));
-    QVERIFY(QFile::copy(QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-                            + "/../../dns/resources/config/dnsproxy/blocked-names.txt",
+    QVERIFY(QFile::copy(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                            "/../../dns/resources/config/dnsproxy/blocked-names.txt",
                         m_folder->filePath("blocked-names.txt")));
 }
 
@@ -165,17 +166,13 @@ bool DnsProxyTest::startProxy(const QString& upstreams, const QString& extraSett
                                       .arg(extraSettings);
     if (!writeFile(m_folder->filePath("dnscrypt-proxy.toml"), configuration.toUtf8()))
         return false;
-    m_proxy = std::make_unique<ScopedProcess>(m_folder->filePath(m_programName),
-                                              QStringList{"-config", m_folder->filePath("dnscrypt-proxy.toml")});
+    m_proxy = std::make_unique<ScopedProcess>(
+        m_folder->filePath(m_programName), QStringList{"-config", m_folder->filePath("dnscrypt-proxy.toml")});
     if (!m_proxy->isRunning())
         return false;
     const QString log = m_folder->filePath("dnscrypt-proxy.log");
-    for (int waited = 0; waited < 10000 && m_proxy->isRunning(); waited += 20) {
-        if (readFile(log).contains("Ready"))
-            return true;
-        QTest::qWait(20);
-    }
-    return false;
+    const auto ready = [&] { return readFile(log).contains("Ready"); };
+    return QTest::qWaitFor([&] { return ready() || !m_proxy->isRunning(); }, 10000) && ready();
 }
 
 QByteArray DnsProxyTest::ask(const QByteArray& message)
@@ -202,7 +199,8 @@ void DnsProxyTest::forwardsQueriesUpstream()
     QCOMPARE(responseCode(answer), quint8(0));
     QVERIFY(answer.endsWith(QByteArray("\xc0\x00\x02\x07", 4)));
     QCOMPARE(upstream.queries, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(readFile(m_folder->filePath("query.log")).contains("\twww.example.org\tA\tPASS\t"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        readFile(m_folder->filePath("query.log")).contains("\twww.example.org\tA\tPASS\t"), 5000);
 }
 
 void DnsProxyTest::refusesBlockedNames_data()
@@ -229,12 +227,14 @@ void DnsProxyTest::refusesBlockedNames()
     QCOMPARE(responseCode(answer), refusedCode);
     QCOMPARE(upstream.queries, 0);
     const QString line = QString::fromUtf8(readFile(m_folder->filePath("blocked-names.log"))).trimmed();
-    const QRegularExpression expected(QStringLiteral("^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\]\t127\\.0\\.0\\.1\t%1\t%2$")
-                                          .arg(QRegularExpression::escape(QString::fromUtf8(name).toLower()),
-                                               QRegularExpression::escape(rule)));
+    const QRegularExpression expected(
+        QStringLiteral("^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\]\t127\\.0\\.0\\.1\t%1\t%2$")
+            .arg(QRegularExpression::escape(QString::fromUtf8(name).toLower()),
+                 QRegularExpression::escape(rule)));
     QVERIFY2(expected.match(line).hasMatch(), qPrintable(line));
     // The client reads the time of a blocked name in this form.
-    QVERIFY(QDateTime::fromString(line.section('\t', 0, 0).remove('[').remove(']'), "yyyy-MM-dd hh:mm:ss").isValid());
+    QVERIFY(QDateTime::fromString(line.section('\t', 0, 0).remove('[').remove(']'), "yyyy-MM-dd hh:mm:ss")
+                .isValid());
 
     // A name that merely resembles a listed one goes through.
     QCOMPARE(responseCode(ask(query(8, "notdoubleclick.net"))), quint8(0));
