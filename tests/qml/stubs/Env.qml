@@ -8,6 +8,7 @@ QtObject {
     function forgotPasswordItemVisible() { return true }
     function signUpItemVisible() { return true }
     function signUpItemLink() { return "https://example.invalid/signup" }
+    function wesiteLink() { return "https://example.invalid/" }
     function wireGuardProtocolName() { return "WireGuard" }
     function windowHeight() { return 650 }
 }

@@ -4,6 +4,7 @@ import QtQuick 2.15
 ListModel {
     id: model
     property int kind: 2
+    signal expandableStateChanged(string srvId, bool expand)
     property int serverCount: 0 // when set, that many generated servers (scroll tests)
     property bool isEmpty: count > 0
     property string serverIp: "10.20.0.1"

@@ -16,7 +16,11 @@ Button {
     Keys.onEnterPressed: clicked()
     opacity: enabled ? 1 : Ui.disabledOpacity
 
-    contentItem: Row {
+    contentItem: Item {
+      implicitWidth: contentRow.implicitWidth
+      implicitHeight: contentRow.implicitHeight
+      Row {
+        id: contentRow
         spacing: 8
         anchors.centerIn: parent
         NIcon {
@@ -30,8 +34,9 @@ Button {
             text: control.text
             role: "body"
             font.weight: Font.DemiBold
-            color: control.kind === "primary" ? Ui.onAccent : Ui.accent
+            color: control.kind === "primary" ? Ui.textOnAccent : Ui.accent
         }
+      }
     }
     background: Rectangle {
         radius: Ui.radius

@@ -15,7 +15,7 @@ CheckBox {
         color: control.checked ? Ui.accent : "transparent"
         border.width: 2
         border.color: control.checked ? Ui.accent : Ui.secondaryText
-        NIcon { anchors.centerIn: parent; name: "check"; size: 16; color: Ui.onAccent; visible: control.checked }
+        NIcon { anchors.centerIn: parent; name: "check"; size: 16; color: Ui.textOnAccent; visible: control.checked }
         NFocusRing { visible: control.visualFocus; radius: 9 }
     }
     contentItem: NLabel {

@@ -4,7 +4,6 @@ import "."
 // Body text in the shipped family; `role` picks the size and colour.
 Text {
     property string role: "body" // caption, body, emphasis, title, state, secondary
-    property bool tabular: false
 
     color: role === "caption" || role === "secondary" ? Ui.secondaryText : Ui.text
     font.family: Ui.fontFamily
@@ -13,7 +12,6 @@ Text {
                   : role === "title" ? Ui.titleSize
                   : role === "state" ? Ui.stateSize : Ui.bodySize
     font.weight: role === "title" || role === "state" || role === "emphasis" ? Font.DemiBold : Font.Normal
-    font.features: tabular ? { "tnum": 1 } : {}
     elide: Text.ElideRight
     verticalAlignment: Text.AlignVCenter
 }

@@ -11,7 +11,7 @@ TabButton {
         text: control.text
         horizontalAlignment: Text.AlignHCenter
         font.weight: Font.DemiBold
-        color: control.checked ? Ui.onAccent : Ui.secondaryText
+        color: control.checked ? Ui.textOnAccent : Ui.secondaryText
     }
     background: Rectangle {
         radius: 10

@@ -33,7 +33,7 @@ Column {
         color: Ui.text
         placeholderTextColor: Ui.secondaryText
         selectionColor: Ui.accent
-        selectedTextColor: Ui.onAccent
+        selectedTextColor: Ui.textOnAccent
         font.family: Ui.fontFamily
         font.pixelSize: Ui.bodySize
         selectByMouse: true

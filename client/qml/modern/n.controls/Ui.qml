@@ -37,7 +37,7 @@ QtObject {
     readonly property color switchOn: themeColor("switchBackgroundColorChecked", accent, accent)
     readonly property color knob: themeColor("switchIndicatorColor", "#ffffff", "#eef1f8")
     readonly property color connected: themeColor("vpnConnectionButtonConnectedStateColor1", "#16a36a", "#2cc486")
-    readonly property color onAccent: "#ffffff"
+    readonly property color textOnAccent: "#ffffff"
     readonly property color error: dark ? "#ff8a80" : "#c62828"
     readonly property color warning: dark ? "#ffcc66" : "#9a5b00"
     readonly property real disabledOpacity: theme && theme.opacityDisabledState !== undefined
