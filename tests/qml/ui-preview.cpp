@@ -68,18 +68,21 @@ int main(int argc, char** argv)
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     const QString page = parser.value("page");
     window->setProperty("loginVisible", page == "login");
-    if (page == "servers" || page == "settings")
-        QMetaObject::invokeMethod(window, page == "servers" ? "showServerList" : "showSettings");
-    if (parser.isSet("state"))
-        showConnectionState(engine, parser.value("state").toInt());
-    if (parser.isSet("dialog"))
-        QMetaObject::invokeMethod(window, "openDialog", Q_ARG(QVariant, parser.value("dialog")));
-    if (page == "menu")
-        QMetaObject::invokeMethod(window->findChild<QObject*>("menu"), "open");
     window->show();
+    // Pages and dialogs open on a shown window, so their transitions run.
+    QTimer::singleShot(300, &app, [&] {
+        if (page == "servers" || page == "settings")
+            QMetaObject::invokeMethod(window, page == "servers" ? "showServerList" : "showSettings");
+        if (parser.isSet("state"))
+            showConnectionState(engine, parser.value("state").toInt());
+        if (parser.isSet("dialog"))
+            QMetaObject::invokeMethod(window, "openDialog", Q_ARG(QVariant, parser.value("dialog")));
+        if (page == "menu")
+            QMetaObject::invokeMethod(window->findChild<QObject*>("menu"), "open");
+    });
 
     const QString out = parser.value("out");
-    QTimer::singleShot(1200, &app, [&] {
+    QTimer::singleShot(qEnvironmentVariableIntValue("UI_PREVIEW_WAIT_MS") > 0 ? qEnvironmentVariableIntValue("UI_PREVIEW_WAIT_MS") : 2500, &app, [&] {
         const bool saved = window->grabWindow().save(out);
         if (!saved)
             qWarning() << "Cannot write" << out;

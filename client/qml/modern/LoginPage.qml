@@ -12,6 +12,7 @@ Rectangle {
     property alias password: passwordField.text
     property string message
     property bool busy: false
+    property bool shown: false // hiding before the first show must not touch "rememberMe"
     signal loginPassed()
 
     color: Ui.appBackground
@@ -67,6 +68,7 @@ Rectangle {
 
     onVisibleChanged: {
         if (visible) {
+            shown = true
             rememberBox.checked = modernUiSettings.rememberMe
             if (modernUiSettings.rememberMe) {
                 userField.text = settings.userName
@@ -75,7 +77,7 @@ Rectangle {
                     logIn()
             }
             userField.input.forceActiveFocus()
-        } else {
+        } else if (shown) {
             userField.text = ""
             passwordField.text = ""
             modernUiSettings.rememberMe = rememberBox.checked
