@@ -23,3 +23,7 @@ configure_file(${ui_resource_dir}/ui-resources.qrc.in ${ui_resource_dir}/ui-reso
 add_library(ui_resources OBJECT ${ui_resource_dir}/ui-resources.qrc)
 set_target_properties(ui_resources PROPERTIES AUTORCC ON)
 target_link_libraries(ui_resources PUBLIC Qt5::Core)
+
+# The pages' German texts. The client's translation file "keltra_de.qm" is made
+# from its own .ts files together with this one (lrelease takes several).
+set(UI_PAGE_TRANSLATIONS ${CMAKE_SOURCE_DIR}/client/qml/i18n/pages_de.ts CACHE INTERNAL "")

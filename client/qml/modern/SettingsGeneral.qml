@@ -88,7 +88,7 @@ Column {
             AComboBox {
                 id: minimizedCombo
                 accessibleName: qsTr("Start minimized")
-                implicitWidth: 180
+                implicitWidth: 168
                 textRole: "text"
                 valueRole: "value"
                 model: [

@@ -81,6 +81,7 @@ Item {
             color: page.errorText.length > 0 ? Ui.error : Ui.secondaryText
             text: page.errorText.length > 0 ? page.errorText
                   : page.state === Handler.Connected ? qsTr("Your traffic goes through %1").arg(serverListModel.locationText)
+                  : Handler.isBusy(page.state) ? qsTr("Connecting to %1").arg(serverListModel.locationText)
                   : qsTr("Your connection is not private")
         }
     }

@@ -29,15 +29,18 @@ RadioButton {
         }
         NFocusRing { visible: control.visualFocus; radius: 13 }
     }
-    contentItem: Column {
-        leftPadding: control.indicator.width + control.spacing
-        anchors.verticalCenter: parent.verticalCenter
-        NLabel { text: control.text; width: control.width - parent.leftPadding }
-        NLabel {
-            visible: control.description.length > 0
-            text: control.description
-            role: "caption"
-            width: control.width - parent.leftPadding
+    contentItem: Item {
+        Column {
+            x: control.indicator.width + control.spacing
+            width: parent.width - x
+            anchors.verticalCenter: parent.verticalCenter
+            NLabel { text: control.text; width: parent.width }
+            NLabel {
+                visible: control.description.length > 0
+                text: control.description
+                role: "caption"
+                width: parent.width
+            }
         }
     }
 }

@@ -8,16 +8,17 @@ Item {
     property string description
     default property alias control: controlSlot.data
 
-    implicitHeight: description.length > 0 ? 64 : 48
+    implicitHeight: Math.max(description.length > 0 ? 56 : 48, texts.implicitHeight + 16)
     width: parent ? parent.width : 200
 
     Column {
+        id: texts
         anchors.left: parent.left
         anchors.right: controlSlot.left
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
-        NLabel { text: row.label; width: parent.width; wrapMode: Text.WordWrap; maximumLineCount: 2; opacity: row.enabled ? 1 : Ui.disabledOpacity }
+        NLabel { text: row.label; width: parent.width; wrapMode: Text.WordWrap; maximumLineCount: 3; opacity: row.enabled ? 1 : Ui.disabledOpacity }
         NLabel {
             visible: row.description.length > 0
             text: row.description
