@@ -13,7 +13,8 @@
 // Renders one modern page over the stand-in context objects and writes it as PNG:
 // the pages can be looked at before (and apart from) a running lab.
 //   ui-preview --out vpn.png [--dark] [--wide] [--page servers|settings|login|menu]
-//              [--state 0..7] [--dialog name] [--lang de]
+//              [--state 0..7] [--dialog name] [--lang de --translations dir]
+// (--page log renders the log window)
 namespace {
 void setStub(QQmlApplicationEngine& engine, const char* object, const char* property, const QVariant& value)
 {
@@ -75,15 +76,27 @@ int main(int argc, char** argv)
             QMetaObject::invokeMethod(window, page == "servers" ? "showServerList" : "showSettings");
         if (parser.isSet("state"))
             showConnectionState(engine, parser.value("state").toInt());
-        if (parser.isSet("dialog"))
-            QMetaObject::invokeMethod(window, "openDialog", Q_ARG(QVariant, parser.value("dialog")));
+        // The threat and kill switch windows open the way the client opens them.
+        const QString dialog = parser.value("dialog");
+        auto* context = engine.rootContext();
+        if (dialog == "threatSecured")
+            QMetaObject::invokeMethod(context->contextProperty("dnsProxy").value<QObject*>(), "newThreatDetected",
+                                      Q_ARG(QString, "malware-download.example.net"));
+        else if (dialog == "killSwitchEvent")
+            QMetaObject::invokeMethod(context->contextProperty("vpnCore").value<QObject*>(), "killSwitchEventActivated");
+        else if (!dialog.isEmpty())
+            QMetaObject::invokeMethod(window, "openDialog", Q_ARG(QVariant, dialog));
+        if (page == "log")
+            QMetaObject::invokeMethod(window, "showLogWindow");
         if (page == "menu")
             QMetaObject::invokeMethod(window->findChild<QObject*>("menu"), "open");
     });
 
     const QString out = parser.value("out");
     QTimer::singleShot(qEnvironmentVariableIntValue("UI_PREVIEW_WAIT_MS") > 0 ? qEnvironmentVariableIntValue("UI_PREVIEW_WAIT_MS") : 2500, &app, [&] {
-        const bool saved = window->grabWindow().save(out);
+        // The log window is a window of its own.
+        auto* shown = page == "log" ? window->property("logWindow").value<QQuickWindow*>() : window;
+        const bool saved = shown && shown->grabWindow().save(out);
         if (!saved)
             qWarning() << "Cannot write" << out;
         app.exit(saved ? 0 : 1);
