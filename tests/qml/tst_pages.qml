@@ -13,6 +13,7 @@ Item {
     Component { id: connectionComponent; SettingsConnection { width: 500 } }
     Component { id: addIpComponent; NAddIpAddressDialog {} }
     Component { id: vpnComponent; VpnPage { anchors.fill: parent } }
+    Component { id: serversComponent; ServerListPage { anchors.fill: parent } }
 
     SignalSpy { id: passedSpy; signalName: "loginPassed" }
     SignalSpy { id: addedSpy; signalName: "addressAdded" }
@@ -195,6 +196,56 @@ Item {
             var page = createTemporaryObject(vpnComponent, root)
             page.serviceError = true
             compare(page.errorText, "System service is not running!")
+        }
+    }
+
+    TestCase {
+        name: "ServerListPage"
+        when: windowShown
+
+        function shownTitles(page) {
+            var titles = []
+            var list = findChild(page, "serverList")
+            for (var i = 0; i < list.count; ++i) {
+                list.currentIndex = i
+                titles.push(list.currentItem.title)
+            }
+            return titles
+        }
+        function test_searchAcrossTabs() {
+            var page = createTemporaryObject(serversComponent, root)
+            findChild(page, "serverTabs").currentIndex = 1
+            var search = findChild(page, "searchField")
+            search.text = "Germ"
+            compare(shownTitles(page), ["Germany", "Frankfurt", "Berlin"])
+            search.text = "Germany"
+            compare(shownTitles(page), ["Germany", "Frankfurt", "Berlin"])
+            search.text = "Ber"
+            compare(shownTitles(page), ["Germany", "Berlin"])
+            search.text = "zzz"
+            compare(shownTitles(page), [])
+            search.text = ""
+            compare(shownTitles(page).length, 18)
+        }
+        function test_pickServerSetsLocation() {
+            vpnCore.calls = []
+            var page = createTemporaryObject(serversComponent, root)
+            findChild(page, "serverTabs").currentIndex = 0
+            var list = findChild(page, "serverList")
+            list.forceActiveFocus()
+            list.currentIndex = 1
+            keyClick(Qt.Key_Return)
+            var call = vpnCore.calls[vpnCore.calls.length - 1]
+            compare(call.name, "setVpnServerIp")
+            compare(call.args[0], "10.20.0.3")
+            compare(call.args[1], "Netherlands, Amsterdam")
+        }
+        function test_typingInListGoesToSearch() {
+            var page = createTemporaryObject(serversComponent, root)
+            var list = findChild(page, "serverList")
+            list.forceActiveFocus()
+            keyClick("t")
+            compare(findChild(page, "searchField").text, "t")
         }
     }
 }

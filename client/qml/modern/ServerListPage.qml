@@ -14,13 +14,44 @@ Item {
     readonly property var currentModel: models[tabs.currentIndex]
     property var expandedIds: ({})
 
+    // Which rows the "shown" group holds, kept here so a search changes the group
+    // in runs of rows instead of row by row (a list may hold 10 000 servers).
+    property var shownRows: []
+    property string shownPhrase
+
     function refilter() {
-        var phrase = searchField.text.trim()
+        var phrase = searchField.text.trim().toLowerCase()
         if (phrase.length > 0 && currentModel.expandableModel())
             currentModel.expandAll()
-        var items = rows.items
-        for (var i = 0; i < items.count; ++i)
-            items.get(i).inShown = phrase.length === 0 || currentModel.attrVisible(i, phrase)
+        var count = rows.items.count
+        if (shownRows.length !== count) {
+            rows.items.addGroups(0, count, "shown")
+            shownRows = new Array(count).fill(true)
+            shownPhrase = ""
+        }
+        // Search is by substring: a longer phrase can only hide more rows.
+        var narrowing = shownPhrase.length > 0 && phrase.indexOf(shownPhrase) === 0
+        shownPhrase = phrase
+        var runStart = -1
+        for (var i = 0; i <= count; ++i) {
+            var shown = i < count && (phrase.length === 0
+                                      || ((!narrowing || shownRows[i]) && currentModel.attrVisible(i, phrase)))
+            var changes = i < count && shown !== shownRows[i]
+            if (changes && runStart >= 0 && shownRows[runStart] === shownRows[i]) {
+                continue
+            }
+            if (runStart >= 0) {
+                if (shownRows[runStart])
+                    rows.items.removeGroups(runStart, i - runStart, "shown")
+                else
+                    rows.items.addGroups(runStart, i - runStart, "shown")
+                for (var j = runStart; j < i; ++j)
+                    shownRows[j] = !shownRows[j]
+                runStart = -1
+            }
+            if (changes)
+                runStart = i
+        }
     }
     function pick(row) {
         if (!row)
@@ -48,8 +79,9 @@ Item {
             page.expandedIds = ids
             page.refilter()
         }
-        function onRowsInserted() { page.refilter() }
-        function onModelReset() { page.refilter() }
+        function onRowsInserted() { page.shownRows = []; page.refilter() }
+        function onRowsRemoved() { page.shownRows = []; page.refilter() }
+        function onModelReset() { page.shownRows = []; page.refilter() }
     }
 
     Column {
@@ -65,6 +97,7 @@ Item {
         }
         ATextField {
             id: searchField
+            objectName: "searchField"
             width: parent.width
             placeholderText: qsTr("Search location")
             onTextChanged: page.refilter()
@@ -73,11 +106,12 @@ Item {
         }
         TabBar {
             id: tabs
+            objectName: "serverTabs"
             width: parent.width
             spacing: 4
             background: Rectangle { radius: Ui.radius; color: Ui.field; border.color: Ui.border }
             padding: 4
-            onCurrentIndexChanged: page.refilter()
+            onCurrentIndexChanged: { page.shownRows = []; page.refilter() }
             ATabButton { text: qsTr("Recommended") }
             ATabButton { text: qsTr("All") }
             ATabButton { text: qsTr("Recent") }
@@ -108,6 +142,7 @@ Item {
 
     ListView {
         id: list
+        objectName: "serverList"
         anchors.top: top.bottom
         anchors.topMargin: 16
         anchors.bottom: parent.bottom

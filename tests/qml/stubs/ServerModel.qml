@@ -32,6 +32,10 @@ ListModel {
                  SearchField: s[1] + ":" + s[2] + ":" + s[3] + ":" + s[4] }
     }
     function fill() {
+        fillRows()
+        indexSearchTexts()
+    }
+    function fillRows() {
         clear()
         if (serverCount > 0) {
             for (var n = 0; n < serverCount; ++n) {
@@ -56,12 +60,21 @@ ListModel {
             })
         }
     }
+    // Lower-case search texts, kept beside the rows so a search does not read every row.
+    property var searchTexts: []
+    function indexSearchTexts() {
+        var texts = []
+        for (var i = 0; i < count; ++i)
+            texts.push(get(i).SearchField.toLowerCase())
+        searchTexts = texts
+    }
     function matches(i, phrase) {
-        return get(i).SearchField.toLowerCase().indexOf(phrase.toLowerCase()) !== -1
+        return searchTexts[i].indexOf(phrase.toLowerCase()) !== -1
     }
     function attrVisible(i, phrase) {
         phrase = String(phrase).trim()
         if (phrase.length === 0 || i < 0 || i >= count) return true
+        if (kind === 1) return matches(i, phrase)
         if (get(i).ServiceHeader) return true
         if (get(i).CountryServer) {
             for (var j = 0; j < count; ++j)
