@@ -9,12 +9,20 @@ NDialog {
 
     onAboutToShow: account = qmlApp.account()
 
+    // The account's getters may be properties or invokable methods.
+    function field(name) {
+        if (!account)
+            return ""
+        var value = account[name]
+        return typeof value === "function" ? account[name]() : value
+    }
+
     Repeater {
         model: [
-            { label: qsTr("Username"), value: dialog.account ? dialog.account.userName : "" },
-            { label: qsTr("Status"), value: dialog.account ? dialog.account.status : "" },
-            { label: qsTr("Updated"), value: dialog.account ? dialog.account.updated : "" },
-            { label: qsTr("Created"), value: dialog.account ? dialog.account.created : "" }
+            { label: qsTr("Username"), value: dialog.field("userName") },
+            { label: qsTr("Status"), value: dialog.field("status") },
+            { label: qsTr("Updated"), value: dialog.field("updated") },
+            { label: qsTr("Created"), value: dialog.field("created") }
         ]
         Item {
             width: parent.width

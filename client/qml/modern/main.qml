@@ -138,6 +138,16 @@ ApplicationWindow {
         }
     }
 
+    Shortcut {
+        sequence: StandardKey.Cancel
+        enabled: !mainWindow.wide && mainWindow.slimPage !== "" && !mainWindow.loginVisible
+        onActivated: {
+            if (mainWindow.slimPage === "settings")
+                settingsPage.saveData()
+            mainWindow.closeSlimPage()
+        }
+    }
+
     Connections {
         target: dnsProxy
         function onNewThreatDetected(domain) {

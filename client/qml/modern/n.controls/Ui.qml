@@ -6,7 +6,8 @@ import QtQuick 2.15
 QtObject {
     id: ui
 
-    readonly property var theme: typeof nStyle !== "undefined" ? nStyle : null
+    readonly property var theme: typeof nStyle !== "undefined" ? nStyle
+                               : typeof uiStyle !== "undefined" ? uiStyle : null
     readonly property bool dark: theme !== null && theme.darkMode === true
 
     // A theme colour may hold "light/dark"; the part for the current mode is used.
