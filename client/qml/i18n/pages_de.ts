@@ -197,32 +197,32 @@
         <translation>Konto</translation>
     </message>
     <message>
-        <location filename="../modern/NAccountDialog.qml" line="14"/>
+        <location filename="../modern/NAccountDialog.qml" line="22"/>
         <source>Username</source>
         <translation>Benutzername</translation>
     </message>
     <message>
-        <location filename="../modern/NAccountDialog.qml" line="15"/>
+        <location filename="../modern/NAccountDialog.qml" line="23"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location filename="../modern/NAccountDialog.qml" line="16"/>
+        <location filename="../modern/NAccountDialog.qml" line="24"/>
         <source>Updated</source>
         <translation>Aktualisiert</translation>
     </message>
     <message>
-        <location filename="../modern/NAccountDialog.qml" line="17"/>
+        <location filename="../modern/NAccountDialog.qml" line="25"/>
         <source>Created</source>
         <translation>Erstellt</translation>
     </message>
     <message>
-        <location filename="../modern/NAccountDialog.qml" line="27"/>
+        <location filename="../modern/NAccountDialog.qml" line="35"/>
         <source>Log out</source>
         <translation>Abmelden</translation>
     </message>
     <message>
-        <location filename="../modern/NAccountDialog.qml" line="28"/>
+        <location filename="../modern/NAccountDialog.qml" line="36"/>
         <source>Close</source>
         <translation>Schließen</translation>
     </message>
@@ -416,37 +416,37 @@
 <context>
     <name>ServerListPage</name>
     <message>
-        <location filename="../modern/ServerListPage.qml" line="62"/>
+        <location filename="../modern/ServerListPage.qml" line="94"/>
         <source>Server list</source>
         <translation>Serverliste</translation>
     </message>
     <message>
-        <location filename="../modern/ServerListPage.qml" line="69"/>
+        <location filename="../modern/ServerListPage.qml" line="102"/>
         <source>Search location</source>
         <translation>Standort suchen</translation>
     </message>
     <message>
-        <location filename="../modern/ServerListPage.qml" line="81"/>
+        <location filename="../modern/ServerListPage.qml" line="115"/>
         <source>Recommended</source>
         <translation>Empfohlen</translation>
     </message>
     <message>
-        <location filename="../modern/ServerListPage.qml" line="82"/>
+        <location filename="../modern/ServerListPage.qml" line="116"/>
         <source>All</source>
         <translation>Alle</translation>
     </message>
     <message>
-        <location filename="../modern/ServerListPage.qml" line="83"/>
+        <location filename="../modern/ServerListPage.qml" line="117"/>
         <source>Recent</source>
         <translation>Zuletzt</translation>
     </message>
     <message>
-        <location filename="../modern/ServerListPage.qml" line="125"/>
+        <location filename="../modern/ServerListPage.qml" line="160"/>
         <source>Servers</source>
         <translation>Server</translation>
     </message>
     <message>
-        <location filename="../modern/ServerListPage.qml" line="147"/>
+        <location filename="../modern/ServerListPage.qml" line="182"/>
         <source>No items to display</source>
         <translation>Keine Einträge vorhanden</translation>
     </message>
@@ -823,24 +823,64 @@
         <translation>Ihre Verbindung ist nicht privat</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="133"/>
+        <location filename="../modern/VpnPage.qml" line="136"/>
         <source>Connection time</source>
         <translation>Verbindungsdauer</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="139"/>
+        <location filename="../modern/VpnPage.qml" line="142"/>
         <source>Received</source>
         <translation>Empfangen</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="145"/>
+        <location filename="../modern/VpnPage.qml" line="148"/>
         <source>Sent</source>
         <translation>Gesendet</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="154"/>
+        <location filename="../modern/VpnPage.qml" line="157"/>
         <source>Protocol: %1 · DNS: %2</source>
         <translation>Protokoll: %1 · DNS: %2</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <location filename="../classic/main.qml" line="109"/>
+        <location filename="../classic/main.qml" line="118"/>
+        <source>Server list</source>
+        <translation>Serverliste</translation>
+    </message>
+    <message>
+        <location filename="../classic/main.qml" line="110"/>
+        <location filename="../classic/main.qml" line="137"/>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <location filename="../classic/main.qml" line="111"/>
+        <source>Feedback</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <location filename="../classic/main.qml" line="112"/>
+        <source>About</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <location filename="../classic/main.qml" line="113"/>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <location filename="../classic/main.qml" line="150"/>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <location filename="../classic/main.qml" line="151"/>
+        <source>Advanced</source>
+        <translation>Erweitert</translation>
     </message>
 </context>
 </TS>

@@ -95,6 +95,9 @@ Item {
     ConnectButton {
         id: connectButton
         anchors.centerIn: buttonArea
+        // Room for the halo around it in short windows (the classic one is 650 high).
+        width: Math.min(160, buttonArea.height - 64)
+        height: width
         connectionState: page.state
         enabled: !page.serviceError
         onClicked: page.pressConnect()
