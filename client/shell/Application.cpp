@@ -7,16 +7,22 @@
 #include "Installation.h"
 #include "InternetChecker.h"
 #include "LanguageSettings.h"
+#include "LogListModel.h"
 #include "Logger.h"
 #include "MultiPing.h"
 #include "NetworkApi.h"
+#include "NetworkPortsListModel.h"
 #include "QmlTypes.h"
+#include "RecommendedServers.h"
+#include "ServerListModel.h"
 #include "ServiceController.h"
 #include "SingleInstance.h"
+#include "SplitTunnelingListModel.h"
 #include "StartMinimized.h"
 #include "SysInfo.h"
 #include "SystemTray.h"
 #include "Translation.h"
+#include "UiUtils.h"
 #include "Utils.h"
 #include "VpnInterfaceInfo.h"
 #include "WindowsSystemUtils.h"
@@ -27,7 +33,6 @@
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
-#include <QSet>
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
@@ -83,7 +88,8 @@ Application::Application(const Options& options, SingleInstance* instance, QObje
       m_settings(GeneralSettings::instance()), m_instance(instance)
 {
     setObjectName(QStringLiteral("Application"));
-    Logger::instance();
+    m_logListModel = new LogListModel(this);
+    connect(Logger::instance(), &Logger::logMessageAdded, m_logListModel, &LogListModel::appendLine);
     logStartLines();
     initializeSettings();
 
@@ -176,6 +182,11 @@ void Application::createBackend()
     m_multiPing = new MultiPing(this);
     m_internetChecker = new InternetChecker(Deployment::current(), this);
     m_sysInfo = new SysInfo(this);
+    m_tcpPortsModel = new NetworkPortsListModel(NetworkPortsListModel::Protocol::Tcp, this);
+    m_splitTunnelingModel = new SplitTunnelingListModel(m_settings->splitTunnelingIpList(), this);
+    m_recommendedModel = new ServerListModel(ServerListModel::Recommended, m_settings, this);
+    m_serverListModel = new ServerListModel(ServerListModel::AllServers, m_settings, this);
+    m_recentModel = new ServerListModel(ServerListModel::FavoritesAndRecent, m_settings, this);
 
     connect(m_multiPing, &MultiPing::lastRequestFinished, this, &Application::onLastPingRequestFinished);
     connect(m_networkApi, &NetworkApi::requestLoginFinished, this, &Application::onRequestLoginFinished);
@@ -191,12 +202,19 @@ void Application::setContextProperties()
     context->setContextProperty(QStringLiteral("env"), m_env);
     context->setContextProperty(QStringLiteral("internetChecker"), m_internetChecker);
     context->setContextProperty(QStringLiteral("languageSettings"), m_settings->languageSettings());
+    context->setContextProperty(QStringLiteral("logListModel"), m_logListModel);
     context->setContextProperty(QStringLiteral("logger"), Logger::instance());
     context->setContextProperty(QStringLiteral("modernUiSettings"), m_settings->modernUiSettings());
     context->setContextProperty(QStringLiteral("networkApi"), m_networkApi);
     context->setContextProperty(QStringLiteral("qmlApp"), this);
     context->setContextProperty(QStringLiteral("settings"), m_settings);
     context->setContextProperty(QStringLiteral("sysInfo"), m_sysInfo);
+    context->setContextProperty(QStringLiteral("tcpComboBoxListModel"), m_tcpPortsModel);
+    context->setContextProperty(QStringLiteral("splitTunnelingListModel"), m_splitTunnelingModel);
+    context->setContextProperty(QStringLiteral("uiUtils"), m_uiUtils);
+    context->setContextProperty(QStringLiteral("recomendedServersModel"), m_recommendedModel);
+    context->setContextProperty(QStringLiteral("serverListModel"), m_serverListModel);
+    context->setContextProperty(QStringLiteral("recentServersModel"), m_recentModel);
 }
 
 // The first failing check wins; empty when the client can run.
@@ -369,6 +387,8 @@ void Application::logout()
 
 void Application::setFavorite(const QString& serverId, bool set)
 {
+    for (ServerListModel* model : {m_recommendedModel, m_serverListModel, m_recentModel})
+        model->setFavorite(serverId, set);
     m_settings->setFavorite(serverId, set);
 }
 
@@ -412,26 +432,8 @@ void Application::onInitialConnectionStatusChanged()
 
 void Application::onLastPingRequestFinished(const QStringList& data)
 {
-    Q_UNUSED(recommendedServers(data, m_servers));
-}
-
-Servers Application::recommendedServers(const QStringList& pingAnswers, const Servers& servers)
-{
-    QHash<QString, Server> byAddress;
-    for (const Server& server : servers)
-        byAddress.insert(server.ip, server);
-    Servers recommended;
-    QSet<QString> countries;
-    for (const QString& answer : pingAnswers) {
-        const Server server = byAddress.value(answer.section(QLatin1Char(':'), 0, 0));
-        if (server.ip.isEmpty() || countries.contains(server.countryCode))
-            continue;
-        countries.insert(server.countryCode);
-        recommended.append(server);
-        if (recommended.size() == RecommendedServerCount)
-            break;
-    }
-    return recommended;
+    m_recommendedModel->setServerList(
+        recommendedServers(data, m_serverListModel->allServers(), RecommendedServerCount));
 }
 
 void Application::onRequestLoginFinished(const QString& errorMessage)
@@ -446,7 +448,8 @@ void Application::onRequestServerListFinished(const Servers& servers)
         QTimer::singleShot(ServerListRetryMs, m_networkApi, &NetworkApi::requestServerList);
         return;
     }
-    m_servers = servers;
+    m_serverListModel->createServerList(servers);
+    m_recentModel->createRecentServerList(servers);
     QStringList addresses;
     for (const Server& server : servers)
         addresses.append(server.ip);

@@ -12,15 +12,20 @@ class Account;
 class Env;
 class GeneralSettings;
 class InternetChecker;
+class LogListModel;
 class MultiPing;
 class NetworkApi;
+class NetworkPortsListModel;
 class QQmlApplicationEngine;
 class QWindow;
+class ServerListModel;
 class ServiceController;
 class SingleInstance;
+class SplitTunnelingListModel;
 class SysInfo;
 class SystemTray;
 class Translation;
+class UiUtils;
 class VpnInterfaceInfo;
 
 // The client for one run: creates every long-lived object, wires them, hands
@@ -63,10 +68,6 @@ public:
     QWindow* mainWindow() const;
     void showCriticalError(const QString& text);
 
-    // The one recommended server per country from ping answers ("address:value",
-    // fastest first), at most RecommendedServerCount of them.
-    static Servers recommendedServers(const QStringList& pingAnswers, const Servers& servers);
-
 signals:
     void userLogged(bool logged);
 
@@ -107,16 +108,22 @@ private:
     Translation* m_translation = nullptr;
     VpnInterfaceInfo* m_interfaceInfo = nullptr;
     Env* m_env = nullptr;
+    UiUtils* m_uiUtils = nullptr;
+    LogListModel* m_logListModel = nullptr;
     GeneralSettings* m_settings = nullptr;
     ServiceController* m_serviceController = nullptr;
     NetworkApi* m_networkApi = nullptr;
     MultiPing* m_multiPing = nullptr;
     InternetChecker* m_internetChecker = nullptr;
     SysInfo* m_sysInfo = nullptr;
+    NetworkPortsListModel* m_tcpPortsModel = nullptr;
+    SplitTunnelingListModel* m_splitTunnelingModel = nullptr;
+    ServerListModel* m_recommendedModel = nullptr;
+    ServerListModel* m_serverListModel = nullptr;
+    ServerListModel* m_recentModel = nullptr;
     SystemTray* m_systemTray = nullptr;
     QPointer<QWindow> m_mainWindow;
     QPointer<SingleInstance> m_instance;
-    Servers m_servers;
     ConnectionState::Id m_lastState = ConnectionState::Unknown;
     bool m_servicePresent = false;
     bool m_serviceError = false;

@@ -7,10 +7,10 @@ namespace {
 
 constexpr int SkipExitCode = 77;
 
-// The main window and the critical window share the product's name as title;
-// the critical window is the small fixed one.
-const QString mainWindowTitle = QStringLiteral("\"Orvane VPN\"");
-const QString criticalWindowSize = QStringLiteral("440x240");
+// Every window of the client carries the product's name as title; the sizes
+// tell the slim main window (812 high) and the small critical window apart.
+const QString mainWindowSize = QStringLiteral("x812+");
+const QString criticalWindowSize = QStringLiteral("440x240+");
 
 } // namespace
 
@@ -42,7 +42,8 @@ void ClientProcessTest::startsShowsItselfAndQuitsCleanly()
     QVERIFY(client.waitForLog(QStringLiteral("Application: Internal service is running: true")));
     QVERIFY(client.runnerService().waitForCommand(QStringLiteral("init: connection")));
 
-    QVERIFY(QTest::qWaitFor([&] { return client.display().windowTree().contains(mainWindowTitle); }, 10000));
+    QVERIFY2(QTest::qWaitFor([&] { return client.display().windowTree().contains(mainWindowSize); }, 10000),
+             qPrintable(client.logText()));
     QVERIFY2(
         QTest::qWaitFor([&] { return client.display().trayHolds(QStringLiteral("OrvaneVPN.exe")); }, 5000),
         qPrintable(client.display().windowTree()));
