@@ -8,13 +8,16 @@ ServiceProcess::ServiceProcess(const QString& name, QObject* parent)
     , m_name(name)
 {
     setObjectName(name);
-    if (ServiceController* controller = ServiceController::instance())
+    if (ServiceController* controller = ServiceController::instance()) {
         connect(controller, &ServiceController::processOutput, this, &ServiceProcess::onProcessOutput);
+        connect(controller, &ServiceController::requestFailed, this, &ServiceProcess::onRequestFailed);
+    }
 }
 
 void ServiceProcess::start(const QString& command)
 {
     m_state = StartRequested;
+    m_startCommand = command;
     if (ServiceController* controller = ServiceController::instance())
         controller->send(command);
 }
@@ -54,4 +57,12 @@ void ServiceProcess::onProcessOutput(QString output)
         m_state = Running;
         emit started();
     }
+}
+
+void ServiceProcess::onRequestFailed(QString command, QString message)
+{
+    if (m_state != StartRequested || command != m_startCommand)
+        return;
+    m_state = NotRunning;
+    emit failed(message);
 }

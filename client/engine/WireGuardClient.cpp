@@ -287,10 +287,11 @@ void WireGuardClient::handleErrorState(const QString& line)
 
 void WireGuardClient::handleConnected()
 {
-    setState(ConnectionState::Connected, QString(), false);
-    // The tunnel service reports no address; the tunnel has the account's.
+    // The tunnel service reports no address; the tunnel has the account's. It goes
+    // first: the core's Connected step (DNS through the proxy) reads it.
     if (!wireGuardAccountData().address.isEmpty())
         emit assignedInternalIp(wireGuardAccountData().address);
+    setState(ConnectionState::Connected, QString(), false);
     m_logger->setLogFile(m_ringLogPath);
     m_logger->readLog();
 }

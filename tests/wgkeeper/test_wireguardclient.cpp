@@ -157,6 +157,22 @@ private slots:
         QCOMPARE(states.last().at(2).toBool(), critical);
     }
 
+    // The core's Connected step reads the tunnel address, so it comes first.
+    void tunnelAddressComesBeforeConnected()
+    {
+        TestHost host;
+        wireGuardAccountData() = completeAccount();
+        ListeningClient client;
+        QStringList order;
+        connect(&client, &VpnClient::assignedInternalIp, this, [&](QString ip) { order.append(ip); });
+        connect(&client, &VpnClient::connectionStateChanged, this,
+                [&](ConnectionState::Id state) { order.append(ConnectionState::name(state)); });
+        QVERIFY(client.listenAndConnect());
+        client.send(">STATE:CONNECTED\n");
+        QTRY_COMPARE(order, QStringList({QStringLiteral("10.66.0.7"), QStringLiteral("Connected")}));
+        wireGuardAccountData().clear();
+    }
+
     void byteCountLines_data()
     {
         QTest::addColumn<QByteArray>("line");
