@@ -12,6 +12,12 @@ UiUtils::UiUtils(QObject* parent) : QObject(parent)
     setObjectName(QStringLiteral("UiUtils"));
 }
 
+UiUtils* UiUtils::instance()
+{
+    static UiUtils* const utils = new UiUtils;
+    return utils;
+}
+
 bool UiUtils::openUrl(const QString& link) const
 {
     return QDesktopServices::openUrl(QUrl(link));
@@ -19,9 +25,10 @@ bool UiUtils::openUrl(const QString& link) const
 
 void UiUtils::openLogFolder() const
 {
-    const QString path = Logger::instance()->logFolder();
-    if (!openUrl(QStringLiteral("file:///") + path))
-        qWarning().noquote() << objectName() + QStringLiteral(": Can't open openUrl ") + path;
+    const QString folder = Logger::instance()->logFolder();
+    // "file:///" and the path, with the path's own leading slash where it has one.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        qWarning().noquote() << QStringLiteral("UiUtils: Can't open openUrl ") + folder;
 }
 
 QString UiUtils::countryFlagSource(const QString& countryCode) const

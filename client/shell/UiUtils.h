@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
 
-// Small desktop helpers for the pages ("uiUtils"): open a link or the log
-// folder with the desktop's handler, and the image of a country's flag.
+// Small helpers for the pages ("uiUtils"): opening links and the log folder,
+// and the image of a country's flag.
 class UiUtils : public QObject
 {
     Q_OBJECT
@@ -12,7 +11,11 @@ class UiUtils : public QObject
 public:
     explicit UiUtils(QObject* parent = nullptr);
 
+    // The process-wide instance.
+    static UiUtils* instance();
+
     Q_INVOKABLE bool openUrl(const QString& link) const;
     Q_INVOKABLE void openLogFolder() const;
+    // "qrc:/resources/icons/flags/<code>.png", or the unknown flag.
     Q_INVOKABLE QString countryFlagSource(const QString& countryCode) const;
 };
