@@ -2,6 +2,8 @@
 
 #include "Account.h"
 #include "ApplicationPaths.h"
+#include "ClassicTheme.h"
+#include "DnsProxyController.h"
 #include "Env.h"
 #include "GeneralSettings.h"
 #include "Installation.h"
@@ -9,6 +11,7 @@
 #include "LanguageSettings.h"
 #include "LogListModel.h"
 #include "Logger.h"
+#include "ModernTheme.h"
 #include "MultiPing.h"
 #include "NetworkApi.h"
 #include "NetworkPortsListModel.h"
@@ -21,9 +24,12 @@
 #include "StartMinimized.h"
 #include "SysInfo.h"
 #include "SystemTray.h"
+#include "ThemeViewModels.h"
 #include "Translation.h"
 #include "UiUtils.h"
+#include "Update.h"
 #include "Utils.h"
+#include "VpnCore.h"
 #include "VpnInterfaceInfo.h"
 #include "WindowsSystemUtils.h"
 #include "WireGuardAccountData.h"
@@ -99,11 +105,8 @@ Application::Application(const Options& options, SingleInstance* instance, QObje
 
     createServiceController();
     QmlTypes::registerAll(options.classicView);
+    createUpdateAndTheme();
     createBackend();
-    connect(this, &Application::userLogged, this, [this](bool logged) {
-        if (m_systemTray)
-            m_systemTray->setLoggedIn(logged);
-    });
     setContextProperties();
 
     m_interfaceInfo->refresh(true);
@@ -130,6 +133,9 @@ Application::~Application()
 {
     logInfo(QStringLiteral("Request to quit"));
     qputenv("QT_SCALE_FACTOR", "1.0");
+    m_update->disconnect();
+    delete m_update;
+    m_update = nullptr;
     m_networkApi->stop();
     waitForDisconnection();
     if (m_mainWindow)
@@ -141,6 +147,7 @@ Application::~Application()
     delete m_interfaceInfo;
     delete m_translation;
     delete m_engine;
+    delete m_themeViewModels;
     delete m_account;
 }
 
@@ -176,9 +183,24 @@ void Application::createServiceController()
             &Application::onInitialConnectionStatusChanged);
 }
 
+void Application::createUpdateAndTheme()
+{
+    m_update = new Update(this);
+    connect(m_update, &Update::newVersionIsAvailable, this, &Application::showNotificationAboutNewVersion);
+    if (m_options.classicView)
+        m_theme = new ClassicTheme(this);
+    else
+        m_theme = new ModernTheme(m_settings->modernUiSettings(), this);
+    m_theme->loadBrandingFile();
+    if (m_env->themeEditorMode())
+        m_themeViewModels = new ThemeViewModels(m_theme, this);
+}
+
 void Application::createBackend()
 {
     m_networkApi = new NetworkApi(Deployment::current(), this);
+    m_vpnCore = new VpnCore(m_networkApi, this);
+    m_vpnCore->setClassicView(m_options.classicView);
     m_multiPing = new MultiPing(this);
     m_internetChecker = new InternetChecker(Deployment::current(), this);
     m_sysInfo = new SysInfo(this);
@@ -194,11 +216,17 @@ void Application::createBackend()
             &Application::onRequestServerListFinished);
     connect(m_networkApi, &NetworkApi::apiRequestWireGuardAccountFinished, this,
             &Application::onApiRequestWireGuardAccountFinished);
+    connect(m_serviceController, &ServiceController::processOutput, m_vpnCore,
+            &VpnCore::onServiceControllerProcessOutput);
+    connect(m_vpnCore, &VpnCore::connectionStateChanged, this, &Application::onConnectionStateChanged);
+    connect(m_vpnCore, &VpnCore::killSwitchEventActivated, this, &Application::onKillSwitchEventActivated);
+    connect(this, &Application::userLogged, m_vpnCore, &VpnCore::onUserLogged);
 }
 
 void Application::setContextProperties()
 {
     QQmlContext* context = m_engine->rootContext();
+    context->setContextProperty(QStringLiteral("dnsProxy"), m_vpnCore->dnsProxyController());
     context->setContextProperty(QStringLiteral("env"), m_env);
     context->setContextProperty(QStringLiteral("internetChecker"), m_internetChecker);
     context->setContextProperty(QStringLiteral("languageSettings"), m_settings->languageSettings());
@@ -211,10 +239,17 @@ void Application::setContextProperties()
     context->setContextProperty(QStringLiteral("sysInfo"), m_sysInfo);
     context->setContextProperty(QStringLiteral("tcpComboBoxListModel"), m_tcpPortsModel);
     context->setContextProperty(QStringLiteral("splitTunnelingListModel"), m_splitTunnelingModel);
+    context->setContextProperty(QStringLiteral("theme"), m_theme);
     context->setContextProperty(QStringLiteral("uiUtils"), m_uiUtils);
+    context->setContextProperty(QStringLiteral("vpnCore"), m_vpnCore);
+    context->setContextProperty(m_options.classicView ? QStringLiteral("uiStyle") : QStringLiteral("nStyle"),
+                                m_theme);
+    // The server list models of the pages and, in theme editor mode, the editor's models.
     context->setContextProperty(QStringLiteral("recomendedServersModel"), m_recommendedModel);
     context->setContextProperty(QStringLiteral("serverListModel"), m_serverListModel);
     context->setContextProperty(QStringLiteral("recentServersModel"), m_recentModel);
+    if (m_themeViewModels)
+        context->setContextProperty(QStringLiteral("themeViewModels"), m_themeViewModels);
 }
 
 // The first failing check wins; empty when the client can run.
@@ -389,7 +424,7 @@ void Application::setFavorite(const QString& serverId, bool set)
 {
     for (ServerListModel* model : {m_recommendedModel, m_serverListModel, m_recentModel})
         model->setFavorite(serverId, set);
-    m_settings->setFavorite(serverId, set);
+    m_vpnCore->updateFavorite(serverId, set);
 }
 
 bool Application::wireGuardIsSupported() const
@@ -423,6 +458,7 @@ void Application::onInitialConnectionStatusChanged()
     if (m_initialStatusHandled)
         return;
     m_initialStatusHandled = true;
+    m_vpnCore->resetProtectionState();
     m_networkApi->doRequests();
     if (m_options.classicView && m_settings->autoUpdateEnabled())
         checkForNewUpdate();
@@ -512,6 +548,8 @@ void Application::onShowMinimizedMessage()
 
 void Application::onExitActionClicked()
 {
+    if (m_update)
+        m_update->disable();
     if (m_systemTray)
         m_systemTray->setEnabled(false);
     QCoreApplication::quit();

@@ -24,8 +24,12 @@ class SingleInstance;
 class SplitTunnelingListModel;
 class SysInfo;
 class SystemTray;
+class Theme;
+class ThemeViewModels;
 class Translation;
 class UiUtils;
+class Update;
+class VpnCore;
 class VpnInterfaceInfo;
 
 // The client for one run: creates every long-lived object, wires them, hands
@@ -91,6 +95,7 @@ private:
     void logStartLines() const;
     void initializeSettings();
     void createServiceController();
+    void createUpdateAndTheme();
     void createBackend();
     void setContextProperties();
     QString startUpError();
@@ -112,6 +117,10 @@ private:
     LogListModel* m_logListModel = nullptr;
     GeneralSettings* m_settings = nullptr;
     ServiceController* m_serviceController = nullptr;
+    Update* m_update = nullptr;
+    Theme* m_theme = nullptr;
+    ThemeViewModels* m_themeViewModels = nullptr;
+    VpnCore* m_vpnCore = nullptr;
     NetworkApi* m_networkApi = nullptr;
     MultiPing* m_multiPing = nullptr;
     InternetChecker* m_internetChecker = nullptr;

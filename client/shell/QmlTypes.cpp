@@ -7,6 +7,7 @@
 #include "LocationPool.h"
 #include "NetworkProtocol.h"
 #include "Server.h"
+#include "SpeedInfo.h"
 #include "StartMinimized.h"
 
 #include <QDebug>
@@ -53,6 +54,7 @@ void registerAll(bool classicView)
 {
     qmlRegisterType<Location>("Location", 1, 0, "Location");
     qmlRegisterType<LocationPool>("LocationPool", 1, 0, "LocationPool");
+    qmlRegisterType<SpeedInfo>("SpeedInfo", 1, 0, "SpeedInfo");
     qmlRegisterType<Account>("Account", 1, 0, "Account");
     qmlRegisterUncreatableMetaObject(ConnectionState::staticMetaObject, "ConnectionState", 1, 0,
                                      "ConnectionState", onlyEnums);
