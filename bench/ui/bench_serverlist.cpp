@@ -1,9 +1,11 @@
-// Server list page with 10 000 servers: time from a keystroke in the search field
-// to the next rendered frame, and frame time while scrolling. Runs the real page
-// over the stand-in models (tests/qml/stubs), whose search is JavaScript; the
-// client's own models answer in C++. Run by hand: QT_QPA_PLATFORM=offscreen.
+// Server list page with 10 000 servers in 40 countries, every country expanded:
+// time from a keystroke in the search field to the next rendered frame, and frame
+// time while scrolling. The page runs over the client's own ServerListModel; the
+// other context objects are the pages' stand-ins (tests/qml/stubs). Run by hand.
+#include "GeneralSettings.h"
 #include "Median.h"
 #include "QmlStubContext.h"
+#include "ServerListModel.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -13,6 +15,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
@@ -30,15 +34,40 @@ qint64 timeToNextFrame(QQuickWindow& window, const std::function<void()>& change
     loop.exec();
     return timer.nsecsElapsed() / 1000;
 }
+Servers generatedServers()
+{
+    const QStringList countries{"AT", "AU", "BE", "BG", "BR", "CA", "CH", "CZ", "DE", "DK",
+                                "EE", "ES", "FI", "FR", "GB", "GR", "HK", "HU", "IE", "IL",
+                                "IN", "IS", "IT", "JP", "LT", "LU", "LV", "MX", "NL", "NO",
+                                "NZ", "PL", "PT", "RO", "RS", "SE", "SG", "SK", "TR", "US"};
+    Servers servers;
+    for (int i = 0; i < 10000; ++i) {
+        Server server;
+        server.countryCode = countries.at(i % countries.size());
+        server.city = QStringLiteral("City %1").arg(i % 250);
+        server.ip = QStringLiteral("10.%1.%2.%3").arg(i / 65536).arg(i / 256 % 256).arg(i % 256);
+        server.id = server.ip;
+        server.name = QStringLiteral("%1%2.vpn.example.net").arg(server.countryCode.toLower()).arg(i);
+        servers.append(server);
+    }
+    return servers;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    QTemporaryDir settingsFolder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+    GeneralSettings settings{GeneralSettings::Context()};
+    ServerListModel model(ServerListModel::AllServers, &settings);
+    model.createServerList(generatedServers());
+    model.expandAll();
+
     QQmlEngine engine;
     QmlStubContext::install(&engine, QStringLiteral(QML_STUB_FOLDER));
-    auto* model = engine.rootContext()->contextProperty("recomendedServersModel").value<QObject*>();
-    model->setProperty("serverCount", 10000);
+    // The page's first tab shows this model.
+    engine.rootContext()->setContextProperty("recomendedServersModel", &model);
 
     QQmlComponent component(&engine, QUrl::fromLocalFile(QStringLiteral(QML_PAGE_FOLDER "/ServerListPage.qml")));
     auto* page = qobject_cast<QQuickItem*>(component.create());
@@ -65,8 +94,8 @@ int main(int argc, char** argv)
     for (int step = 1; step <= 300; ++step)
         scrollFrames << timeToNextFrame(window, [&] { list->setProperty("contentY", step * 120.0); });
 
-    printf("server list, 10000 servers: keystroke to frame median %.1f ms (%d samples), "
+    printf("server list, 10000 servers (%d rows): keystroke to frame median %.1f ms (%d samples), "
            "scroll frame median %.1f ms (%d frames)\n",
-           median(filterFrames) / 1000.0, filterFrames.size(), median(scrollFrames) / 1000.0, scrollFrames.size());
+           model.rowCount(), median(filterFrames) / 1000.0, filterFrames.size(), median(scrollFrames) / 1000.0, scrollFrames.size());
     return 0;
 }
