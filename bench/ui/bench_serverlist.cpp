@@ -89,13 +89,24 @@ int main(int argc, char** argv)
         for (const QString& text : typing)
             filterFrames << timeToNextFrame(window, [&] { search->setProperty("text", text); });
 
+    // The search itself: the page filters synchronously when the text changes.
+    QVector<qint64> filterOnly;
+    for (int round = 0; round < 5; ++round)
+        for (const QString& text : typing) {
+            QElapsedTimer timer;
+            timer.start();
+            search->setProperty("text", text);
+            filterOnly << timer.nsecsElapsed() / 1000;
+        }
+
     QObject* list = page->findChild<QObject*>("serverList");
     QVector<qint64> scrollFrames;
     for (int step = 1; step <= 300; ++step)
         scrollFrames << timeToNextFrame(window, [&] { list->setProperty("contentY", step * 120.0); });
 
     printf("server list, 10000 servers (%d rows): keystroke to frame median %.1f ms (%d samples), "
-           "scroll frame median %.1f ms (%d frames)\n",
-           model.rowCount(), median(filterFrames) / 1000.0, filterFrames.size(), median(scrollFrames) / 1000.0, scrollFrames.size());
+           "of which the search %.1f ms; scroll frame median %.1f ms (%d frames)\n",
+           model.rowCount(), median(filterFrames) / 1000.0, filterFrames.size(), median(filterOnly) / 1000.0,
+           median(scrollFrames) / 1000.0, scrollFrames.size());
     return 0;
 }
