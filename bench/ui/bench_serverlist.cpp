@@ -3,6 +3,7 @@
 // time while scrolling. The page runs over the client's own ServerListModel; the
 // other context objects are the pages' stand-ins (tests/qml/stubs). Run by hand.
 #include "GeneralSettings.h"
+#include "GeneratedServers.h"
 #include "Median.h"
 #include "QmlStubContext.h"
 #include "ServerListModel.h"
@@ -34,24 +35,6 @@ qint64 timeToNextFrame(QQuickWindow& window, const std::function<void()>& change
     loop.exec();
     return timer.nsecsElapsed() / 1000;
 }
-Servers generatedServers()
-{
-    const QStringList countries{"AT", "AU", "BE", "BG", "BR", "CA", "CH", "CZ", "DE", "DK",
-                                "EE", "ES", "FI", "FR", "GB", "GR", "HK", "HU", "IE", "IL",
-                                "IN", "IS", "IT", "JP", "LT", "LU", "LV", "MX", "NL", "NO",
-                                "NZ", "PL", "PT", "RO", "RS", "SE", "SG", "SK", "TR", "US"};
-    Servers servers;
-    for (int i = 0; i < 10000; ++i) {
-        Server server;
-        server.countryCode = countries.at(i % countries.size());
-        server.city = QStringLiteral("City %1").arg(i % 250);
-        server.ip = QStringLiteral("10.%1.%2.%3").arg(i / 65536).arg(i / 256 % 256).arg(i % 256);
-        server.id = server.ip;
-        server.name = QStringLiteral("%1%2.vpn.example.net").arg(server.countryCode.toLower()).arg(i);
-        servers.append(server);
-    }
-    return servers;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -61,7 +44,7 @@ int main(int argc, char** argv)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
     GeneralSettings settings{GeneralSettings::Context()};
     ServerListModel model(ServerListModel::AllServers, &settings);
-    model.createServerList(generatedServers());
+    model.createServerList(generatedServers(10000));
     model.expandAll();
 
     QQmlEngine engine;
