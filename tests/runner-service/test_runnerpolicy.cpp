@@ -194,6 +194,25 @@ private slots:
         QCOMPARE(readFile(original), config);
     }
 
+    // A link may pass the check and be swapped before openvpn opens it: openvpn
+    // gets the path the service resolved, never the caller's.
+    void openVpnGetsTheServicesOwnLogPath()
+    {
+        const QString link = m_service->host().root() + "/log-link.log";
+        if (!QFile::exists(logPath()))
+            QVERIFY(writeFile(logPath(), QByteArray()));
+        QVERIFY(QFile::link(logPath(), link));
+        QStringList arguments = clientArguments(writeConfig(lines(generalConfig("203.0.113.7 1194 udp", {}))));
+        arguments.last() = link;
+        m_client->send(openVpnRequest(arguments));
+        const QString answer = m_client->nextAnswer();
+        const Reply started = Reply::parse(answer);
+        QVERIFY2(started.kind == "started", qPrintable(answer));
+        m_client->finishedLineOf(started.processId);
+        const QString recorded = m_service->host().root() + QString("/openvpn-args-%1.txt").arg(started.processId);
+        QCOMPARE(QString::fromUtf8(readFile(recorded)).split('\n', Qt::SkipEmptyParts).value(8), logPath());
+    }
+
     void configsTheClientWrites_data()
     {
         QTest::addColumn<QByteArray>("config");
