@@ -41,16 +41,8 @@ private slots:
         QVERIFY(bystander.waitForStarted());
 
         Client starter(service.port());
-        QStringList words = {service.programPath(launcher),
-                             "--config",
-                             config,
-                             "--management",
-                             "127.0.0.1",
-                             "61973",
-                             "--management-query-passwords",
-                             "--management-client",
-                             "--log-append",
-                             service.host().sharedDataFolder() + "/openrunner-service.log"};
+        QStringList words = QStringList{service.programPath(launcher)}
+                            + openVpnArguments(config, service.host().sharedDataFolder() + "/openrunner-service.log");
         for (QString& word : words)
             word = quoted(word);
         starter.send("start: " + words.join(' '));

@@ -117,15 +117,7 @@ private:
 
     QStringList clientArguments(const QString& config) const
     {
-        return {"--config",
-                config,
-                "--management",
-                "127.0.0.1",
-                "61973",
-                "--management-query-passwords",
-                "--management-client",
-                "--log-append",
-                logPath()};
+        return openVpnArguments(config, logPath());
     }
 
     QString writeConfig(const QByteArray& text)

@@ -39,7 +39,7 @@ inline const QByteArray argumentsRecorder =
 
 // The scripts that the tests' build of the service starts with any arguments,
 // beside the programs the client starts.
-inline const QString testPrograms = "exit.exe:wait.exe:args.exe:ends.exe:plain.exe:touch.exe:gone.exe";
+inline const QString testPrograms = "exit.exe:wait.exe:args.exe:ends.exe:plain.exe:touch.exe:gone.exe:missing.exe";
 
 // One runner service process and the folder it runs from: the tests' build of
 // the service, which serves this test program as its client.
@@ -290,6 +290,21 @@ inline QString errorMessage(const QString& line)
 inline QString quoted(const QString& text)
 {
     return '"' + text + '"';
+}
+
+// The openvpn arguments as the client sends them, with its configuration and
+// the shared openvpn log.
+inline QStringList openVpnArguments(const QString& config, const QString& logFile)
+{
+    return {"--config",
+            config,
+            "--management",
+            "127.0.0.1",
+            "61973",
+            "--management-query-passwords",
+            "--management-client",
+            "--log-append",
+            logFile};
 }
 
 } // namespace RunnerTest
