@@ -49,8 +49,21 @@ bool createLogger()
     }
 }
 
-// Requests, paths and program names come from outside: a line feed in one must
-// not start a line of its own in the log.
+bool write(Poco::Message::Priority priority, const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(logMutex);
+    if (!createLogger())
+        return false;
+    try {
+        logger->log(Poco::Message(logger->name(), escapeControlCharacters(text), priority));
+        return true;
+    } catch (const Poco::Exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
 std::string escapeControlCharacters(const std::string& text)
 {
     static const char* const digits = "0123456789abcdef";
@@ -68,21 +81,6 @@ std::string escapeControlCharacters(const std::string& text)
     }
     return escaped;
 }
-
-bool write(Poco::Message::Priority priority, const std::string& text)
-{
-    std::lock_guard<std::mutex> lock(logMutex);
-    if (!createLogger())
-        return false;
-    try {
-        logger->log(Poco::Message(logger->name(), escapeControlCharacters(text), priority));
-        return true;
-    } catch (const Poco::Exception&) {
-        return false;
-    }
-}
-
-} // namespace
 
 void setPath(const std::string& path)
 {

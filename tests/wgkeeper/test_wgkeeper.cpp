@@ -271,22 +271,28 @@ private slots:
     void removeOfAnotherFileKeepsTheTunnel_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::newRow("file elsewhere") << "ELSEWHERE/other.conf";
-        QTest::newRow("missing file") << "/nonexistent";
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("file elsewhere") << "ELSEWHERE/other.conf" << "ELSEWHERE/other.conf";
+        QTest::newRow("missing file") << "/nonexistent" << "/nonexistent";
+        // A line feed in outside text must not forge a line of the log.
+        QTest::newRow("line feed") << "/x\n2026-01-01 00:00:00\tinfo\tforged" << "/x\\x0a2026-01-01 00:00:00\\x09info\\x09forged";
     }
 
     void removeOfAnotherFileKeepsTheTunnel()
     {
         QFETCH(QString, path);
+        QFETCH(QString, logged);
         Host host;
         RunningService service;
         QVERIFY(service.started);
         QTemporaryDir elsewhere;
         QFile(elsewhere.filePath("other.conf")).open(QIODevice::WriteOnly);
         path.replace("ELSEWHERE", elsewhere.path());
+        logged.replace("ELSEWHERE", elsewhere.path());
         QCOMPARE(run({"--remove", path}), 0);
-        QVERIFY(host.tunnelLog().contains("\terror\tRefusing config file '" + path
+        QVERIFY(host.tunnelLog().contains("\terror\tRefusing config file '" + logged
                                           + "' outside the shared config folder"));
+        QVERIFY(!host.tunnelLog().contains("\nforged"));
         QVERIFY(service.isRunning());
         QVERIFY(serviceExists());
         QVERIFY(QFile::exists(elsewhere.filePath("other.conf")));
