@@ -274,6 +274,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("missing") << "%ROOT%/missing.ovpn" << "openvpn configuration cannot be read";
         QTest::newRow("folder") << "%ROOT%" << "openvpn configuration cannot be read";
+        // The client's folder is open to users: a link there must not make the
+        // service read another file with its rights.
+        QTest::newRow("link to a configuration") << "%ROOT%/link.ovpn" << "openvpn configuration cannot be read";
         QTest::newRow("empty") << "" << "openvpn arguments are not allowed";
     }
 
@@ -281,6 +284,9 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, message);
+        const QString link = m_service->host().root() + "/link.ovpn";
+        if (!QFile::exists(link))
+            QVERIFY(QFile::link(writeConfig(lines(generalConfig("203.0.113.7 1194 udp", {}))), link));
         m_client->send(openVpnRequest(clientArguments(path.replace("%ROOT%", m_service->host().root()))));
         QCOMPARE(errorMessage(m_client->nextAnswer()), message);
     }
