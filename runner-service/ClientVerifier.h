@@ -20,7 +20,8 @@ public:
     explicit ClientVerifier(const std::string& clientExecutable);
 
     // Empty when the peer is the client; otherwise why it is refused.
-    std::string refusalReason(const Poco::Net::SocketAddress& peer, const Poco::Net::SocketAddress& service) const;
+    std::string refusalReason(const Poco::Net::SocketAddress& peer,
+                              const Poco::Net::SocketAddress& service) const;
 
 private:
     std::string m_clientExecutable;

@@ -14,22 +14,22 @@ namespace {
 bool isIpv4Address(const std::string& text)
 {
     Poco::Net::IPAddress address;
-    return Poco::Net::IPAddress::tryParse(text, address) && address.family() == Poco::Net::IPAddress::IPv4
-        && address.toString() == text;
+    return Poco::Net::IPAddress::tryParse(text, address) && address.family() == Poco::Net::IPAddress::IPv4 &&
+           address.toString() == text;
 }
 
 bool isIpAddress(const std::string& text)
 {
     Poco::Net::IPAddress address;
-    return text.find_first_not_of("0123456789abcdefABCDEF.:") == std::string::npos
-        && Poco::Net::IPAddress::tryParse(text, address);
+    return text.find_first_not_of("0123456789abcdefABCDEF.:") == std::string::npos &&
+           Poco::Net::IPAddress::tryParse(text, address);
 }
 
 bool isPort(const std::string& text)
 {
     unsigned port = 0;
-    return text.find_first_not_of("0123456789") == std::string::npos
-        && Poco::NumberParser::tryParseUnsigned(text, port) && port >= 1 && port <= 65535;
+    return text.find_first_not_of("0123456789") == std::string::npos &&
+           Poco::NumberParser::tryParseUnsigned(text, port) && port >= 1 && port <= 65535;
 }
 
 // "{GUID}@addresses": an adapter of the host and its servers, IP addresses
@@ -73,8 +73,8 @@ bool HelperArgumentPolicy::allows(const std::string& fileName, std::vector<std::
 // "--add" CONFIG "--port" PORT and "--remove" CONFIG.
 bool HelperArgumentPolicy::allowsWireGuard(std::vector<std::string>& arguments) const
 {
-    const bool add = arguments.size() == 4 && arguments[0] == "--add" && arguments[2] == "--port"
-        && isPort(arguments[3]);
+    const bool add =
+        arguments.size() == 4 && arguments[0] == "--add" && arguments[2] == "--port" && isPort(arguments[3]);
     const bool remove = arguments.size() == 2 && arguments[0] == "--remove";
     return (add || remove) && checkConfiguration(arguments[1]);
 }
@@ -86,8 +86,8 @@ bool HelperArgumentPolicy::checkConfiguration(std::string& path) const
     if (path.empty() || path.find('\0') != std::string::npos)
         return false;
     const std::filesystem::path canonical = std::filesystem::canonical(path, error);
-    if (error || canonical.parent_path() != std::filesystem::canonical(m_configFolder, error) || error
-        || !std::filesystem::is_regular_file(canonical, error))
+    if (error || canonical.parent_path() != std::filesystem::canonical(m_configFolder, error) || error ||
+        !std::filesystem::is_regular_file(canonical, error))
         return false;
     path = canonical.string();
     return true;
@@ -98,8 +98,8 @@ bool HelperArgumentPolicy::allowsKillSwitch(const std::vector<std::string>& argu
 {
     if (arguments.size() == 2)
         return arguments[0] == "disable" && arguments[1] == "all";
-    return arguments.size() == 4 && arguments[0] == "enable" && arguments[1] == "all"
-        && isIpv4Address(arguments[2]) && (arguments[3] == "local" || arguments[3].empty());
+    return arguments.size() == 4 && arguments[0] == "enable" && arguments[1] == "all" &&
+           isIpv4Address(arguments[2]) && (arguments[3] == "local" || arguments[3].empty());
 }
 
 // "reset", and "user" or "vpn" with adapter arguments.
@@ -119,8 +119,8 @@ bool HelperArgumentPolicy::allowsDns(const std::vector<std::string>& arguments)
 // "--ipv6" with "enable" or "disable".
 bool HelperArgumentPolicy::allowsAdapterTool(const std::vector<std::string>& arguments)
 {
-    return arguments.size() == 2 && arguments[0] == "--ipv6"
-        && (arguments[1] == "enable" || arguments[1] == "disable");
+    return arguments.size() == 2 && arguments[0] == "--ipv6" &&
+           (arguments[1] == "enable" || arguments[1] == "disable");
 }
 
 } // namespace VpnService

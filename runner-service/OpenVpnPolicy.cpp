@@ -114,7 +114,7 @@ bool readRegularFile(const std::string& path, std::string& text)
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0)
         return false;
-    struct stat status {};
+    struct stat status = {};
     bool readable = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
     char buffer[65536];
     while (readable && text.size() <= maximumFileSize) {

@@ -37,8 +37,8 @@ bool isAdapterIdForm(const std::string& text)
     if (text.size() != form.size())
         return false;
     for (std::size_t i = 0; i < form.size(); ++i) {
-        const bool matches = form[i] == 'X' ? std::isxdigit(static_cast<unsigned char>(text[i])) != 0
-                                            : text[i] == form[i];
+        const bool matches =
+            form[i] == 'X' ? std::isxdigit(static_cast<unsigned char>(text[i])) != 0 : text[i] == form[i];
         if (!matches)
             return false;
     }
@@ -55,10 +55,12 @@ bool hasAdapter(const std::string& adapterId)
     const std::string encoded = "%7B" + upper(adapterId.substr(1, adapterId.size() - 2)) + "%7D";
     const std::string group = "[" + encoded + "]";
     const std::string interfaceKey = "TCPIP\\PARAMETERS\\INTERFACES\\" + encoded + "\\";
-    return fileHasLine(hostRoot() + "/adapters.ini", [&group](const std::string& line) { return line == group; })
-        || fileHasLine(hostRoot() + "/registry/HKEY_LOCAL_MACHINE.ini", [&interfaceKey](const std::string& line) {
-               return line.find(interfaceKey) != std::string::npos;
-           });
+    return fileHasLine(hostRoot() + "/adapters.ini",
+                       [&group](const std::string& line) { return line == group; }) ||
+           fileHasLine(hostRoot() + "/registry/HKEY_LOCAL_MACHINE.ini",
+                       [&interfaceKey](const std::string& line) {
+                           return line.find(interfaceKey) != std::string::npos;
+                       });
 }
 
 } // namespace host

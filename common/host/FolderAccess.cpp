@@ -13,7 +13,7 @@ bool prepareFolder(const std::string& folder, mode_t mode)
 {
     if (::mkdir(folder.c_str(), mode) != 0 && errno != EEXIST)
         return false;
-    struct stat status {};
+    struct stat status = {};
     // lstat: a link put in the folder's place is not followed.
     if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         return false;

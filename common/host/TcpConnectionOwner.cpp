@@ -41,8 +41,8 @@ bool findSocket(const std::string& localAddress, std::uint16_t localPort, const 
     while (std::getline(table, line)) {
         std::istringstream fields(line);
         std::string slot, local, remote, state, queues, timer, retransmits, timeout;
-        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> entry.userId >> timeout
-            >> entry.inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> entry.userId >>
+            timeout >> entry.inode;
         if (fields && sameEnd(local, localAddress, localPort) && sameEnd(remote, remoteAddress, remotePort))
             return entry.inode != "0";
     }
@@ -74,8 +74,8 @@ bool holdsSocket(const std::string& processFolder, const std::string& socketName
         return false;
     bool holds = false;
     while (const dirent* descriptor = ::readdir(descriptors)) {
-        if (isNumber(descriptor->d_name)
-            && linkTarget(processFolder + "/fd/" + descriptor->d_name) == socketName) {
+        if (isNumber(descriptor->d_name) &&
+            linkTarget(processFolder + "/fd/" + descriptor->d_name) == socketName) {
             holds = true;
             break;
         }

@@ -63,13 +63,14 @@ private slots:
     {
         m_service = std::make_unique<Service>();
         QVERIFY(m_service->host().addAdapter(ethernet()));
-        QVERIFY(m_service->host().setRegistryValue(host::HostSeed::tcpipInterfacesKey + "\\" + registryAdapterId,
-                                                   "NameServer", "8.8.8.8"));
+        QVERIFY(m_service->host().setRegistryValue(
+            host::HostSeed::tcpipInterfacesKey + "\\" + registryAdapterId, "NameServer", "8.8.8.8"));
         QVERIFY(QDir().mkpath(configFolder()));
         QVERIFY(writeFile(configFolder() + "/wg-tunnel.conf", "[Interface]\n"));
-        for (const QString& program : {"netadapt.exe", "killswitch.exe", "dns.exe", "wireguard/bin/wgkeeper.exe",
-                                       "stunnel/bin/stunnel.exe", "setup-agent.exe", "tapinstall.exe",
-                                       "nvspbind.exe", "dnscrypt-proxy/x86_64/bin/dnscrypt-proxy.exe"}) {
+        for (const QString& program :
+             QStringList{"netadapt.exe", "killswitch.exe", "dns.exe", "wireguard/bin/wgkeeper.exe",
+                         "stunnel/bin/stunnel.exe", "setup-agent.exe", "tapinstall.exe", "nvspbind.exe",
+                         "dnscrypt-proxy/x86_64/bin/dnscrypt-proxy.exe"}) {
             QVERIFY(QDir().mkpath(QFileInfo(m_service->programPath(program)).path()));
             QVERIFY(m_service->writeProgram(program, argumentsRecorder));
         }
@@ -92,12 +93,13 @@ private slots:
         QVERIFY(service.start());
         Client intruder(service.port());
         QVERIFY(!intruder.isConnected());
-        QTRY_VERIFY_WITH_TIMEOUT(service.logText().contains(
-                                     QString("\tE\t[WebSocketHandler] Connection refused, process %1 runs '%2', "
-                                             "not the client")
-                                         .arg(QCoreApplication::applicationPid())
-                                         .arg(QCoreApplication::applicationFilePath())),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            service.logText().contains(
+                QString("\tE\t[WebSocketHandler] Connection refused, process %1 runs '%2', "
+                        "not the client")
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(QCoreApplication::applicationFilePath())),
+            10000);
         QVERIFY(!service.logText().contains("Connection established"));
     }
 
@@ -106,9 +108,10 @@ private slots:
         QTest::addColumn<QStringList>("words");
         QTest::newRow("stealth wrapper with a config that runs a script")
             << QStringList{"%DIR%/stunnel/bin/stunnel.exe", "/tmp/evil.conf"};
-        QTest::newRow("service with a pid file") << QStringList{"%DIR%/runner-service.exe", "--pidfile=/tmp/x"};
-        QTest::newRow("tunnel program in its service role")
-            << QStringList{"%DIR%/wireguard/bin/wgkeeper.exe", "--run", "%CONFIG%/wg-tunnel.conf", "--pidfile=/x"};
+        QTest::newRow("service with a pid file")
+            << QStringList{"%DIR%/runner-service.exe", "--pidfile=/tmp/x"};
+        QTest::newRow("tunnel program in its service role") << QStringList{
+            "%DIR%/wireguard/bin/wgkeeper.exe", "--run", "%CONFIG%/wg-tunnel.conf", "--pidfile=/x"};
         QTest::newRow("DNS proxy with a query log anywhere")
             << QStringList{"%DIR%/dnscrypt-proxy/x86_64/bin/dnscrypt-proxy.exe", "-config", "/tmp/evil.toml"};
         QTest::newRow("setup tool removing the service")
@@ -119,11 +122,12 @@ private slots:
             << QStringList{"%DIR%/wireguard/bin/wgkeeper.exe", "--remove", "/nonexistent"};
         QTest::newRow("tunnel of a file outside the config folder")
             << QStringList{"%DIR%/wireguard/bin/wgkeeper.exe", "--add", "/etc/hostname", "--port", "61973"};
-        QTest::newRow("tunnel with a port that is no number")
-            << QStringList{"%DIR%/wireguard/bin/wgkeeper.exe", "--add", "%CONFIG%/wg-tunnel.conf", "--port", "x"};
+        QTest::newRow("tunnel with a port that is no number") << QStringList{
+            "%DIR%/wireguard/bin/wgkeeper.exe", "--add", "%CONFIG%/wg-tunnel.conf", "--port", "x"};
         QTest::newRow("DNS of an adapter the host lacks")
             << QStringList{"%DIR%/dns.exe", "vpn", "{00000000-0000-0000-0000-000000000000}@10.8.0.1"};
-        QTest::newRow("DNS with a name for a server") << QStringList{"%DIR%/dns.exe", "vpn", adapterId + "@evil.example"};
+        QTest::newRow("DNS with a name for a server")
+            << QStringList{"%DIR%/dns.exe", "vpn", adapterId + "@evil.example"};
         QTest::newRow("DNS without adapters") << QStringList{"%DIR%/dns.exe", "vpn"};
         QTest::newRow("DNS with another mode") << QStringList{"%DIR%/dns.exe", "flush"};
         QTest::newRow("kill switch for a host name")
@@ -131,7 +135,8 @@ private slots:
         QTest::newRow("kill switch with another option")
             << QStringList{"%DIR%/killswitch.exe", "enable", "all", "10.0.0.1", "everything"};
         QTest::newRow("kill switch half disabled") << QStringList{"%DIR%/killswitch.exe", "disable"};
-        QTest::newRow("adapter tool with another switch") << QStringList{"%DIR%/netadapt.exe", "--ipv6", "maybe"};
+        QTest::newRow("adapter tool with another switch")
+            << QStringList{"%DIR%/netadapt.exe", "--ipv6", "maybe"};
     }
 
     void programsOutsideTheirFormsAreRefused()
@@ -154,16 +159,18 @@ private slots:
         QTest::newRow("tunnel removed through a link")
             << QStringList{"%DIR%/wireguard/bin/wgkeeper.exe", "--remove", "%CONFIG%/link.conf"}
             << QStringList{"--remove", "%CONFIG%/wg-tunnel.conf"};
-        QTest::newRow("kill switch for local devices") << QStringList{"%DIR%/killswitch.exe", "enable", "all",
-                                                                      "10.0.0.1", "local"}
-                                                       << QStringList{"enable", "all", "10.0.0.1", "local"};
-        QTest::newRow("kill switch off") << QStringList{"%DIR%/killswitch.exe", "disable", "all"}
-                                         << QStringList{"disable", "all"};
+        QTest::newRow("kill switch for local devices")
+            << QStringList{"%DIR%/killswitch.exe", "enable", "all", "10.0.0.1", "local"}
+            << QStringList{"enable", "all", "10.0.0.1", "local"};
+        QTest::newRow("kill switch off")
+            << QStringList{"%DIR%/killswitch.exe", "disable", "all"} << QStringList{"disable", "all"};
         QTest::newRow("DNS reset") << QStringList{"%DIR%/dns.exe", "reset"} << QStringList{"reset"};
-        QTest::newRow("DNS of the VPN") << QStringList{"%DIR%/dns.exe", "vpn", adapterId + "@10.8.0.1,,fe80::1"}
-                                        << QStringList{"vpn", adapterId + "@10.8.0.1,,fe80::1"};
-        QTest::newRow("DNS of the user, none") << QStringList{"%DIR%/dns.exe", "user", adapterId.toLower() + "@"}
-                                               << QStringList{"user", adapterId.toLower() + "@"};
+        QTest::newRow("DNS of the VPN")
+            << QStringList{"%DIR%/dns.exe", "vpn", adapterId + "@10.8.0.1,,fe80::1"}
+            << QStringList{"vpn", adapterId + "@10.8.0.1,,fe80::1"};
+        QTest::newRow("DNS of the user, none")
+            << QStringList{"%DIR%/dns.exe", "user", adapterId.toLower() + "@"}
+            << QStringList{"user", adapterId.toLower() + "@"};
         QTest::newRow("DNS of an adapter of the registry")
             << QStringList{"%DIR%/dns.exe", "user", registryAdapterId + "@8.8.8.8", adapterId + "@"}
             << QStringList{"user", registryAdapterId + "@8.8.8.8", adapterId + "@"};
@@ -197,12 +204,14 @@ private slots:
         QVERIFY(QFile::exists(QString("/proc/%1").arg(started.processId)));
 
         m_client->send(QString("stop: %1").arg(started.processId));
-        QCOMPARE(m_client->finishedLineOf(started.processId), QString("finished:%1,0,wait").arg(started.processId));
+        QCOMPARE(m_client->finishedLineOf(started.processId),
+                 QString("finished:%1,0,wait").arg(started.processId));
     }
 
     void atExitListIsBounded()
     {
-        const QString request = "atexit: " + quoted(m_service->programPath("netadapt.exe")) + " --ipv6 enable";
+        const QString request =
+            "atexit: " + quoted(m_service->programPath("netadapt.exe")) + " --ipv6 enable";
         for (int i = 0; i < 64; ++i)
             m_client->send(request);
         m_client->send(request);
@@ -214,9 +223,10 @@ private slots:
     {
         m_client->send("nonsense\n2026-01-01 00:00:00.0\tI\tforged");
         QCOMPARE(errorMessage(m_client->nextAnswer()), QString("parse command error"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_service->logText().contains("Request: [nonsense\\x0a2026-01-01 00:00:00.0\\x09I"
-                                                                "\\x09forged]"),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_service->logText().contains("Request: [nonsense\\x0a2026-01-01 00:00:00.0\\x09I"
+                                          "\\x09forged]"),
+            10000);
         QVERIFY(!m_service->logText().contains("\nforged") && !m_service->logText().contains("\n2026-01-01"));
     }
 };

@@ -308,7 +308,7 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
         QVERIFY(service.start());
 
-        struct stat status {};
+        struct stat status = {};
         QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &status), 0);
         QCOMPARE(status.st_uid, uid_t(0));
         QCOMPARE(status.st_mode & 07777, mode_t(0755));
