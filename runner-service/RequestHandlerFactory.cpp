@@ -8,12 +8,17 @@
 
 namespace VpnService {
 
+RequestHandlerFactory::RequestHandlerFactory(std::shared_ptr<const ClientVerifier> verifier)
+    : m_verifier(std::move(verifier))
+{
+}
+
 Poco::Net::HTTPRequestHandler* RequestHandlerFactory::createRequestHandler(
     const Poco::Net::HTTPServerRequest& request)
 {
     ServiceLog::information(m_logPrefix + " Request from " + request.clientAddress().toString());
     if (Poco::icompare(request.get("Upgrade", ""), "websocket") == 0)
-        return new WebSocketRequestHandler;
+        return new WebSocketRequestHandler(m_verifier);
     ServiceLog::error(m_logPrefix + " This socket is not a socket");
     return nullptr;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ClientVerifier.h"
+
 #include <Poco/Net/HTTPRequestHandlerFactory.h>
+
+#include <memory>
 
 #include <string>
 
@@ -11,10 +15,13 @@ namespace VpnService {
 class RequestHandlerFactory : public Poco::Net::HTTPRequestHandlerFactory
 {
 public:
+    explicit RequestHandlerFactory(std::shared_ptr<const ClientVerifier> verifier);
+
     Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest& request) override;
 
 private:
     const std::string m_logPrefix = "[HTTPRequestHandlerFactory]";
+    const std::shared_ptr<const ClientVerifier> m_verifier;
 };
 
 } // namespace VpnService

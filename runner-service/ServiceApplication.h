@@ -50,7 +50,6 @@ private:
     bool m_skipCleanup = false;
     const std::string m_logPrefix = "[ServiceApplication]";
     std::string m_commandPath;
-    std::string m_configFile;
     std::string m_logFile;
     // Each connection keeps one thread for its whole life. Made once the process
     // runs as it will (a daemon forks first, and threads do not pass a fork); it

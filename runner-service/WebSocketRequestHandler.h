@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClientVerifier.h"
 #include "CommandParser.h"
 #include "ProcessMonitor.h"
 
@@ -18,7 +19,7 @@ namespace VpnService {
 class WebSocketRequestHandler : public Poco::Net::HTTPRequestHandler
 {
 public:
-    WebSocketRequestHandler();
+    explicit WebSocketRequestHandler(std::shared_ptr<const ClientVerifier> verifier);
     ~WebSocketRequestHandler() override;
 
     void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override;
@@ -29,6 +30,7 @@ public:
     void abortConnection();
 
 private:
+    bool isFromClient(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response);
     bool acceptHandshake(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response);
     void receiveRequests();
     void closeSocket();
@@ -45,7 +47,11 @@ private:
     void onProcessFinished(const void* sender, const std::string& line);
 
     const std::string m_logPrefix = "[WebSocketHandler]";
+    const std::shared_ptr<const ClientVerifier> m_verifier;
     const std::shared_ptr<ProcessMonitor> m_monitor;
+    // Never reused, unlike the handler's address: the processes of a connection
+    // that ended stay out of reach of the next.
+    const ProcessMonitor::ConnectionId m_connectionId;
     std::mutex m_sendMutex;
     std::unique_ptr<Poco::Net::WebSocket> m_socket;
 };

@@ -29,6 +29,13 @@ std::string canonicalPath(const std::string& path)
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
+// Links resolved once, here: what is checked is what is used afterwards.
+std::string resolvedOrGiven(const std::string& path)
+{
+    const std::string canonical = canonicalPath(path);
+    return canonical.empty() ? path : canonical;
+}
+
 } // namespace
 
 const std::string WindowsWireGuardService::ServiceName = "Orvane VPN-wg-tunnel-service";
@@ -38,7 +45,7 @@ const std::string WindowsWireGuardService::Description =
 const std::string WindowsWireGuardService::RingLogFileName = "log.bin";
 
 WindowsWireGuardService::WindowsWireGuardService(const std::string& configPath, int port)
-    : m_configPath(configPath)
+    : m_configPath(resolvedOrGiven(configPath))
     , m_port(port)
     , m_communicator(new WindowsCommunicator(port, this))
 {
@@ -122,6 +129,12 @@ void WindowsWireGuardService::add()
 void WindowsWireGuardService::remove()
 {
     TunnelLog::info("Removing service");
+    // Checked before anything: a caller without a tunnel of its own must not
+    // stop the running one.
+    if (!isSharedConfigFile(m_configPath)) {
+        TunnelLog::error("Refusing config file '" + m_configPath + "' outside the shared config folder");
+        return;
+    }
     int error = 0;
     if (!scm::open(&error)) {
         TunnelLog::error("Can't open SCManager!");
@@ -133,11 +146,7 @@ void WindowsWireGuardService::remove()
     }
     if (!stopAndDelete())
         return;
-    // Only the client's own files: this program runs with service rights.
-    if (isSharedConfigFile(m_configPath))
-        deleteFile(m_configPath);
-    else
-        TunnelLog::error("Keeping '" + m_configPath + "': not a file of the shared config folder");
+    deleteFile(m_configPath);
 }
 
 bool WindowsWireGuardService::stopAndDelete()

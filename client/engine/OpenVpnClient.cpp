@@ -199,6 +199,7 @@ QStringList OpenVpnClient::transitionLines() const
 
 void OpenVpnClient::onOpenVpnProcessStarted()
 {
+    m_managementServer->expectProcess(m_process->processId());
 }
 
 void OpenVpnClient::onOpenVpnProcessFinished(int exitCode)

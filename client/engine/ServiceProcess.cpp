@@ -55,6 +55,7 @@ void ServiceProcess::onProcessOutput(QString output)
         emit error(int(reply.code));
     } else {
         m_state = Running;
+        m_processId = reply.processId;
         emit started();
     }
 }

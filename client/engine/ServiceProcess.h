@@ -26,6 +26,8 @@ public:
 
     QString name() const { return m_name; }
     int state() const { return m_state; }
+    // The id of the process from the last started line; 0 before one came.
+    qint64 processId() const { return m_processId; }
 
 signals:
     void error(int error);
@@ -42,4 +44,5 @@ private:
     const QString m_name;
     int m_state = NotRunning;
     QString m_startCommand;
+    qint64 m_processId = 0;
 };

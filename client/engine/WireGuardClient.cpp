@@ -322,4 +322,7 @@ void WireGuardClient::onWireGuardProcessFinished(int exitCode)
 void WireGuardClient::onWireGuardProcessStarted()
 {
     logInfo(QStringLiteral("WireGuard process started"));
+    // The status link comes from the tunnel's own service, which the service
+    // control manager starts under the system's account, not from this process.
+    m_managementServer->expectServiceAccount();
 }

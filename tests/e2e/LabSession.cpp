@@ -26,11 +26,11 @@ QString environmentName(const QString& key)
     return ValuePrefix + key.toUpper().replace(QLatin1Char('-'), QLatin1Char('_'));
 }
 
-// The programs of the application folder that the lab runs.
+// The programs of the application folder that the lab runs, beside the runner
+// service.
 QStringList applicationFiles()
 {
     return {
-        QStringLiteral("runner-service.exe"),
         QStringLiteral("openvpn/%1/bin/openvpn.exe").arg(QSysInfo::currentCpuArchitecture()),
         QStringLiteral("stunnel/bin/stunnel.exe"),
         QStringLiteral("wireguard/bin/wgkeeper.exe"),
@@ -125,15 +125,26 @@ bool LabSession::prepareApplicationFolder()
         if (!QFile::copy(TestHost::applicationFolder() + QLatin1Char('/') + name, target))
             return fail(QStringLiteral("Cannot copy '%1' of the application folder (is it built?)").arg(name));
     }
-    const QString self = folder + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    if (!QFile::copy(QCoreApplication::applicationFilePath(), self))
+    // The tests' build of the service, which serves this program as its client.
+    if (!QFile::copy(QStringLiteral(ORVANE_RUNNER_TEST_SERVICE), folder + QStringLiteral("/runner-service.exe")))
+        return fail(QStringLiteral("Cannot copy the runner service into the application folder (is it built?)"));
+    if (!QFile::copy(QCoreApplication::applicationFilePath(), clientPath()))
         return fail(QStringLiteral("Cannot copy this program into the application folder"));
     return true;
+}
+
+QString LabSession::clientPath() const
+{
+    return m_workFolder.filePath(QStringLiteral("app/"))
+           + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 }
 
 bool LabSession::startRunnerService()
 {
     m_runner.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORVANE_RUNNER_TEST_CLIENT"), clientPath());
+    m_runner.setProcessEnvironment(environment);
     m_runner.start(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("exec"),
                                           m_values.value(QStringLiteral("client-namespace")),
                                           m_workFolder.filePath(QStringLiteral("app/runner-service.exe"))});
@@ -155,10 +166,8 @@ int LabSession::runInside(const QStringList& arguments, int timeoutMs)
     QProcess inside;
     inside.setProcessEnvironment(environment);
     inside.setProcessChannelMode(QProcess::ForwardedChannels);
-    const QString self = m_workFolder.filePath(QStringLiteral("app/"))
-                         + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     inside.start(QStringLiteral("ip"), QStringList{QStringLiteral("netns"), QStringLiteral("exec"),
-                                                   m_values.value(QStringLiteral("client-namespace")), self}
+                                                   m_values.value(QStringLiteral("client-namespace")), clientPath()}
                                            + arguments);
     if (!inside.waitForFinished(timeoutMs)) {
         stopProcess(inside);

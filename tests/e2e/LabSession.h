@@ -54,6 +54,8 @@ public:
 private:
     bool startLab();
     bool prepareApplicationFolder();
+    // This program's copy in the application folder: the client the service serves.
+    QString clientPath() const;
     bool startRunnerService();
     void stop();
     bool fail(const QString& text);

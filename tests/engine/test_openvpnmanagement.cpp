@@ -147,7 +147,8 @@ private:
                              WaitMs))
             return nullptr;
         QSignalSpy output(m_controller.get(), &ServiceController::processOutput);
-        m_service->reply(QStringLiteral("started:4242,0,openvpn"));
+        // This test program plays openvpn: the started line names it.
+        m_service->reply(QStringLiteral("started:%1,0,openvpn").arg(QCoreApplication::applicationPid()));
         if (!output.wait(WaitMs))
             return nullptr;
         if (!openvpn.connectTo(client->managementPort()))

@@ -1,5 +1,6 @@
 #include "ApplicationPaths.h"
 #include "LogCapture.h"
+#include "TcpServer.h"
 #include "TestHost.h"
 #include "WireGuardClient.h"
 
@@ -30,6 +31,8 @@ public:
     {
         if (!startCommunicationServer())
             return false;
+        // This test program plays the tunnel program.
+        m_managementServer->expectProcess(QCoreApplication::applicationPid());
         peer.connectToHost(QHostAddress::LocalHost, quint16(managementPort()));
         return peer.waitForConnected(5000);
     }
