@@ -181,8 +181,8 @@ private slots:
         QTest::addColumn<QString>("expectedLine");
 
         QTest::newRow("the lab's servers")
-            << QByteArray() << QStringList{"10.99.0.11", "10.77.0.1", "10.99.0.21"}
-            << "NetworkApi: Request 'Serverlist', 3 servers in 3 countries";
+            << QByteArray() << QStringList{"10.77.0.5", "10.99.0.11", "10.77.0.1", "10.99.0.21"}
+            << "NetworkApi: Request 'Serverlist', 4 servers in 3 countries";
         QTest::newRow("swapped feed")
             << QByteArray("<serverList>"
                           "<server visible='1' ip='10.1.0.2' name='b' city='Zwolle' country='nl'/>"

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the end-to-end cases check inside the lab: the states a VPN client went
-// through, and name look-ups that only the tunnel can carry.
+// through, name look-ups that only the tunnel can carry, and which DNS server
+// the client namespace's own resolver asks.
 
 #include "ConnectionState.h"
 #include "LabSession.h"
@@ -66,6 +67,29 @@ inline QStringList lookUpThroughTunnel(int timeoutMs)
     for (const QDnsHostAddressRecord& record : lookup.hostAddressRecords())
         addresses << record.value().toString();
     return addresses;
+}
+
+// The addresses of the name's A records as the namespace's own resolver finds them
+// (its resolv.conf, which follows the default adapter's DNS servers), or the error.
+inline QStringList resolve(const QString& name, int timeoutMs)
+{
+    QDnsLookup lookup(QDnsLookup::A, name);
+    QSignalSpy finished(&lookup, &QDnsLookup::finished);
+    lookup.lookup();
+    if (!finished.wait(timeoutMs) || lookup.error() != QDnsLookup::NoError)
+        return {lookup.errorString()};
+    QStringList addresses;
+    for (const QDnsHostAddressRecord& record : lookup.hostAddressRecords())
+        addresses << record.value().toString();
+    return addresses;
+}
+
+// The address of the DNS server that answered the resolver: each lab DNS server
+// answers the whoami name with its own ("dns-address" through the tunnel,
+// "user-dns-address" outside it).
+inline QString answeringResolver(int timeoutMs)
+{
+    return resolve(LabSession::value(QStringLiteral("whoami-name")), timeoutMs).join(QLatin1Char(','));
 }
 
 } // namespace LabChecks
