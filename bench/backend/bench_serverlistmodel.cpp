@@ -4,6 +4,7 @@
 // Prints the median of several runs of each.
 
 #include "GeneralSettings.h"
+#include "GeneratedServers.h"
 #include "Median.h"
 #include "ServerListModel.h"
 
@@ -19,25 +20,6 @@ namespace {
 
 const int serverCount = 10000;
 const int runs = 11;
-
-Servers generatedServers()
-{
-    const QStringList countries{"AT", "AU", "BE", "BG", "BR", "CA", "CH", "CZ", "DE", "DK",
-                                "EE", "ES", "FI", "FR", "GB", "GR", "HK", "HU", "IE", "IL",
-                                "IN", "IS", "IT", "JP", "LT", "LU", "LV", "MX", "NL", "NO",
-                                "NZ", "PL", "PT", "RO", "RS", "SE", "SG", "SK", "TR", "US"};
-    Servers servers;
-    for (int i = 0; i < serverCount; ++i) {
-        Server server;
-        server.countryCode = countries.at(i % countries.size());
-        server.city = QStringLiteral("City %1").arg(i % 250);
-        server.ip = QStringLiteral("10.%1.%2.%3").arg(i / 65536).arg(i / 256 % 256).arg(i % 256);
-        server.id = server.ip;
-        server.name = QStringLiteral("%1%2.vpn.example.net").arg(server.countryCode.toLower()).arg(i);
-        servers.append(server);
-    }
-    return servers;
-}
 
 double medianMilliseconds(const std::function<void()>& prepare, const std::function<void()>& work)
 {
@@ -67,7 +49,7 @@ int main(int argc, char* argv[])
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
     GeneralSettings settings{GeneralSettings::Context()};
 
-    const Servers servers = generatedServers();
+    const Servers servers = generatedServers(serverCount);
     ServerListModel all(ServerListModel::AllServers, &settings);
     ServerListModel quick(ServerListModel::FavoritesAndRecent, &settings);
     const auto nothing = [] {};

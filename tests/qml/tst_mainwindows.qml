@@ -44,4 +44,15 @@ TestCase {
         verify(window.loginVisible)
         window.destroy()
     }
+
+    function test_splitTunnelingAddressReachesSettings() {
+        var window = Qt.createComponent(Qt.resolvedUrl("../../client/qml/modern/main.qml")).createObject(null)
+        window.dialog("splitTunneling").addAddressRequested()
+        var addDialog = window.dialog("addIpAddress")
+        tryVerify(function () { return addDialog.opened })
+        addDialog.addressAdded("10.0.0.1")
+        compare(splitTunnelingListModel.get(0).text, "10.0.0.1")
+        verify(settings.splitTunnelingIpList.indexOf("10.0.0.1") !== -1)
+        window.destroy()
+    }
 }

@@ -1,6 +1,7 @@
 #include "QmlStubContext.h"
 
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
@@ -92,14 +93,36 @@ int main(int argc, char** argv)
             QMetaObject::invokeMethod(window->findChild<QObject*>("menu"), "open");
     });
 
+    // Grabs once the requested dialog or menu has finished opening (a loaded
+    // machine may take seconds to make a dialog), then lets the frame settle.
     const QString out = parser.value("out");
-    QTimer::singleShot(qEnvironmentVariableIntValue("UI_PREVIEW_WAIT_MS") > 0 ? qEnvironmentVariableIntValue("UI_PREVIEW_WAIT_MS") : 2500, &app, [&] {
-        // The log window is a window of its own.
-        auto* shown = page == "log" ? window->property("logWindow").value<QQuickWindow*>() : window;
-        const bool saved = shown && shown->grabWindow().save(out);
-        if (!saved)
-            qWarning() << "Cannot write" << out;
-        app.exit(saved ? 0 : 1);
+    const QString dialog = parser.value("dialog");
+    QTimer poll;
+    QElapsedTimer waited;
+    waited.start();
+    const int waitMs = qEnvironmentVariableIntValue("UI_PREVIEW_WAIT_MS") > 0
+                           ? qEnvironmentVariableIntValue("UI_PREVIEW_WAIT_MS") : 1200;
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        bool ready = waited.elapsed() > waitMs;
+        if (!dialog.isEmpty()) {
+            const QVariantMap dialogs = window->property("dialogs").toMap();
+            auto* shown = dialogs.value(dialog).value<QObject*>();
+            ready = ready && shown && shown->property("opened").toBool();
+        }
+        if (page == "menu")
+            ready = ready && window->findChild<QObject*>("menu")->property("position").toDouble() >= 1.0;
+        if (!ready && waited.elapsed() < 20000)
+            return;
+        poll.stop();
+        QTimer::singleShot(400, &app, [&] {
+            // The log window is a window of its own.
+            auto* shown = page == "log" ? window->property("logWindow").value<QQuickWindow*>() : window;
+            const bool saved = shown && shown->grabWindow().save(out);
+            if (!saved)
+                qWarning() << "Cannot write" << out;
+            app.exit(saved ? 0 : 1);
+        });
     });
+    poll.start(100);
     return app.exec();
 }

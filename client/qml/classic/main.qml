@@ -4,6 +4,7 @@ import QtQuick.Controls 2.15
 import "controls"
 import "../modern"
 import "../modern/n.controls"
+import "../shared/MainWindowActions.js" as Actions
 
 // The classic main window (400 wide): header, connect button, connection info and
 // footer; the server list and the settings open as windows of their own.
@@ -52,37 +53,16 @@ ApplicationWindow {
 
     function openDialog(name) {
         if (!dialogs[name]) {
-            var url = Qt.resolvedUrl(dialogFiles[name])
-            var component = Qt.createComponent(url)
-            var object = component.status === Component.Ready ? component.createObject(mainWindow.contentItem) : null
-            if (!object) {
-                logger.qmlLog("MainWindow", "Cannot create object '" + url + "'")
-                return null
-            }
-            if (name === "splitTunneling")
-                object.addAddressRequested.connect(function () { openDialog("addIpAddress") })
-            if (name === "addIpAddress")
-                object.addressAdded.connect(function (address) {
-                    splitTunnelingListModel.addIpAddress(address)
-                    settings.splitTunnelingIpList = splitTunnelingListModel.list()
-                })
             var all = dialogs
-            all[name] = object
+            all[name] = Actions.makeDialog(Qt.resolvedUrl(dialogFiles[name]), mainWindow.contentItem, openDialog)
             dialogs = all
         }
-        dialogs[name].open()
+        if (dialogs[name])
+            dialogs[name].open()
         return dialogs[name]
     }
 
-    onClosing: {
-        close.accepted = false
-        if (sysInfo.desktopSessionUbuntu()) {
-            showMinimized()
-            return
-        }
-        hide()
-        qmlApp.scheduleMinimizedMessage()
-    }
+    onClosing: Actions.closeToTray(mainWindow, close)
 
     Connections {
         target: dnsProxy

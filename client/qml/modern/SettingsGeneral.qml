@@ -88,7 +88,7 @@ Column {
             AComboBox {
                 id: minimizedCombo
                 accessibleName: qsTr("Start minimized")
-                implicitWidth: 168
+                implicitWidth: 148
                 textRole: "text"
                 valueRole: "value"
                 model: [

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtQuick.Controls 2.15
 import "n.controls"
+import "../shared/MainWindowActions.js" as Actions
 
 // The modern main window: slim (540) with pages sliding over the VPN page, or
 // wide (1440) with the server list or the settings beside it.
@@ -80,26 +81,12 @@ ApplicationWindow {
 
     // Dialogs are made on first use and kept.
     function dialog(name) {
-        if (dialogs[name])
-            return dialogs[name]
-        var url = Qt.resolvedUrl(dialogFiles[name])
-        var component = Qt.createComponent(url)
-        var object = component.status === Component.Ready ? component.createObject(mainWindow.contentItem) : null
-        if (!object) {
-            logger.qmlLog("MainWindow", "Cannot create object '" + url + "'")
-            return null
+        if (!dialogs[name]) {
+            var all = dialogs
+            all[name] = Actions.makeDialog(Qt.resolvedUrl(dialogFiles[name]), mainWindow.contentItem, openDialog)
+            dialogs = all
         }
-        if (name === "splitTunneling")
-            object.addAddressRequested.connect(function () { openDialog("addIpAddress") })
-        if (name === "addIpAddress")
-            object.addressAdded.connect(function (address) {
-                splitTunnelingListModel.addIpAddress(address)
-                settings.splitTunnelingIpList = splitTunnelingListModel.list()
-            })
-        var all = dialogs
-        all[name] = object
-        dialogs = all
-        return object
+        return dialogs[name]
     }
     function openDialog(name) {
         var object = dialog(name)
@@ -121,15 +108,7 @@ ApplicationWindow {
     }
 
     // Closing keeps the client running in the tray.
-    onClosing: {
-        close.accepted = false
-        if (sysInfo.desktopSessionUbuntu()) {
-            showMinimized()
-            return
-        }
-        hide()
-        qmlApp.scheduleMinimizedMessage()
-    }
+    onClosing: Actions.closeToTray(mainWindow, close)
     onWideChanged: {
         slimPage = ""
         if (wide) {

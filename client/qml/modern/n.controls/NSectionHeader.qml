@@ -3,7 +3,8 @@ import "."
 
 NLabel {
     role: "emphasis"
-    height: 32
+    height: 40
+    verticalAlignment: Text.AlignTop
     Accessible.role: Accessible.Heading
     Accessible.name: text
 }
