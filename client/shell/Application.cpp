@@ -9,6 +9,7 @@
 #include "Installation.h"
 #include "InternetChecker.h"
 #include "LanguageSettings.h"
+#include "Location.h"
 #include "LogListModel.h"
 #include "Logger.h"
 #include "ModernTheme.h"
@@ -149,6 +150,8 @@ Application::~Application()
     delete m_engine;
     delete m_themeViewModels;
     delete m_account;
+    // Before the service link it still talks through (a kill switch left on).
+    delete m_vpnCore;
 }
 
 void Application::logStartLines() const
@@ -513,7 +516,11 @@ void Application::onConnectionStateChanged(ConnectionState::Id state)
         message = tr("Disconnected");
     else if (state == ConnectionState::Connected)
         message = tr("Connected");
-    m_systemTray->setToolTip(message);
+    QString toolTip = message;
+    const Location* location = m_vpnCore->currentLocation();
+    if (state == ConnectionState::Connected && location && !location->countryCode().isEmpty())
+        toolTip += QStringLiteral(": %1").arg(location->countryAndCity());
+    m_systemTray->setToolTip(toolTip);
     if (m_settings->showNotifications() && previous != ConnectionState::Unknown)
         m_systemTray->showMessage(QString(), message);
 }
