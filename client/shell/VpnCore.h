@@ -37,7 +37,8 @@ class VpnCore : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(ConnectionState::Id connectionState READ connectionState NOTIFY connectionStateChanged)
-    Q_PROPERTY(const Location* currentLocation READ currentLocation NOTIFY currentLocationChanged)
+    // QML reads objects through non-const pointers only.
+    Q_PROPERTY(Location* currentLocation READ currentLocationObject NOTIFY currentLocationChanged)
     Q_PROPERTY(QString currentIpInfoText READ currentIpInfoText NOTIFY currentIpInfoTextChanged)
     Q_PROPERTY(QString dnsTypeString READ dnsTypeString NOTIFY dnsTypeStringChanged)
     Q_PROPERTY(QString protocolString READ protocolString NOTIFY protocolStringChanged)
@@ -63,6 +64,7 @@ public:
 
     ConnectionState::Id connectionState() const { return m_state; }
     const Location* currentLocation() const { return &m_currentLocation; }
+    Location* currentLocationObject() { return &m_currentLocation; }
     QString currentIpInfoText() const { return m_currentIpInfoText; }
     QString dnsTypeString() const;
     QString protocolString() const;
