@@ -54,11 +54,9 @@ inline bool waitForState(const QSignalSpy& spy, ConnectionState::Id state, int t
     return QTest::qWaitFor([&] { return reached(spy, state); }, timeoutMs);
 }
 
-// The lab's DNS answerer is reachable only through the tunnel.
-inline QStringList lookUpThroughTunnel(int timeoutMs)
+// The addresses of the look-up's A records, or its error.
+inline QStringList addressesFound(QDnsLookup& lookup, int timeoutMs)
 {
-    QDnsLookup lookup(QDnsLookup::A, LabSession::value(QStringLiteral("tunnel-name")),
-                      QHostAddress(LabSession::value(QStringLiteral("dns-address"))));
     QSignalSpy finished(&lookup, &QDnsLookup::finished);
     lookup.lookup();
     if (!finished.wait(timeoutMs) || lookup.error() != QDnsLookup::NoError)
@@ -69,19 +67,20 @@ inline QStringList lookUpThroughTunnel(int timeoutMs)
     return addresses;
 }
 
+// The lab's DNS answerer is reachable only through the tunnel.
+inline QStringList lookUpThroughTunnel(int timeoutMs)
+{
+    QDnsLookup lookup(QDnsLookup::A, LabSession::value(QStringLiteral("tunnel-name")),
+                      QHostAddress(LabSession::value(QStringLiteral("dns-address"))));
+    return addressesFound(lookup, timeoutMs);
+}
+
 // The addresses of the name's A records as the namespace's own resolver finds them
 // (its resolv.conf, which follows the default adapter's DNS servers), or the error.
 inline QStringList resolve(const QString& name, int timeoutMs)
 {
     QDnsLookup lookup(QDnsLookup::A, name);
-    QSignalSpy finished(&lookup, &QDnsLookup::finished);
-    lookup.lookup();
-    if (!finished.wait(timeoutMs) || lookup.error() != QDnsLookup::NoError)
-        return {lookup.errorString()};
-    QStringList addresses;
-    for (const QDnsHostAddressRecord& record : lookup.hostAddressRecords())
-        addresses << record.value().toString();
-    return addresses;
+    return addressesFound(lookup, timeoutMs);
 }
 
 // The address of the DNS server that answered the resolver: each lab DNS server

@@ -1,10 +1,10 @@
 #include "LabChecks.h"
 #include "LabSession.h"
+#include "LabTestProgram.h"
 #include "OpenVpnClient.h"
 #include "ServiceController.h"
 #include "ServiceProcess.h"
 
-#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
@@ -129,34 +129,9 @@ private slots:
     }
 };
 
-// Outside the lab: sets the lab up once and runs the cases above inside it; the
-// program's arguments go to the cases.
-class TestLabInLab : public QObject
-{
-    Q_OBJECT
-
-private slots:
-    void casesPassInsideTheLab()
-    {
-        const QString reason = LabSession::unavailableReason();
-        if (!reason.isEmpty())
-            QSKIP(qPrintable(reason));
-        LabSession lab;
-        QVERIFY2(lab.start(), qPrintable(lab.errorText()));
-        QCOMPARE(lab.runInside(QCoreApplication::arguments().mid(1), 10 * 60 * 1000), 0);
-    }
-};
-
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    if (LabSession::isInside()) {
-        TestLabEndToEnd cases;
-        return QTest::qExec(&cases, argc, argv);
-    }
-    qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(15 * 60 * 1000));
-    TestLabInLab outside;
-    return QTest::qExec(&outside, QStringList{application.arguments().first()});
+    return LabTestProgram::run<TestLabEndToEnd>(argc, argv);
 }
 
 #include "test_lab_e2e.moc"
