@@ -1,5 +1,6 @@
 #include "VpnConnectionInfo.h"
 
+#include "AddressText.h"
 #include "GeneralSettings.h"
 #include "NetworkProtocol.h"
 #include "WireGuardAccountData.h"
@@ -31,6 +32,9 @@ bool VpnConnectionInfo::checkConnectionData()
         return fail(CredentialsEmpty, tr("Username or password is empty!"));
     if (m_selectedServerIp.isEmpty())
         return fail(ServerIpEmpty, tr("VPN server IP is empty!"));
+    // The address reaches the tunnel program and the kill switch tool's block.
+    if (!isIPv4Address(m_selectedServerIp))
+        return fail(ServerIpEmpty, tr("VPN server IP is not valid!"));
     return true;
 }
 

@@ -63,7 +63,8 @@ VpnCore::VpnCore(NetworkApi* networkApi, GeneralSettings* settings, QObject* par
       m_networkApi(networkApi), m_ipRequestTimer(this),
       m_autoConnectPending(settings->connectToLastLocation()),
       m_autoReconnect(settings->autoReconnectionOnError()), m_vpnConnectionInfo(settings, this),
-      m_reconnectTimer(this), m_clientFactory(makeProtocolClient), m_classicView(!Brand::modernBuild)
+      m_reconnectTimer(this), m_disconnectTimer(this), m_clientFactory(makeProtocolClient),
+      m_classicView(!Brand::modernBuild)
 {
     setObjectName(QStringLiteral("VpnCore"));
     qRegisterMetaType<ConnectionState::Id>();
@@ -74,6 +75,9 @@ VpnCore::VpnCore(NetworkApi* networkApi, GeneralSettings* settings, QObject* par
     connect(&m_ipRequestTimer, &QTimer::timeout, this, &VpnCore::onRequestCurrentIpAddressTimerEvent);
     m_reconnectTimer.setSingleShot(true);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &VpnCore::onReconnectTimerEvent);
+    m_disconnectTimer.setSingleShot(true);
+    m_disconnectTimer.setInterval(DisconnectTimeoutMs);
+    connect(&m_disconnectTimer, &QTimer::timeout, this, &VpnCore::onDisconnectTimeout);
     m_currentIpInfoText = tr("Updating...");
 
     connect(m_settings, &GeneralSettings::autoReconnectionOnErrorChanged, this,
@@ -397,6 +401,10 @@ void VpnCore::applyState(ConnectionState::Id state, const QString& additionalDat
                          const QString& errorDescription)
 {
     m_state = state;
+    if (state == ConnectionState::Disconnecting)
+        m_disconnectTimer.start();
+    else
+        m_disconnectTimer.stop();
     if (!errorDescription.isEmpty()) {
         logCritical(QStringLiteral("State set to %1%2")
                         .arg(ConnectionState::name(m_state, true),
@@ -530,6 +538,16 @@ void VpnCore::onReconnectTimerEvent()
         onVpnConnectionStateChanged(ConnectionState::Disconnected, FastDown, true, QString());
     else
         settleKillSwitch();
+}
+
+// The end of a tunnel program that the runner service no longer knows (it was
+// restarted, or is away) is never reported: the connection ends without it, and
+// the client goes, taking down whatever it still runs.
+void VpnCore::onDisconnectTimeout()
+{
+    logWarning(QStringLiteral("No end of the VPN program reported, ending the connection"));
+    replaceClient(nullptr);
+    onVpnConnectionStateChanged(ConnectionState::Disconnected, QString(), false, QString());
 }
 
 // After an end: a block stays for the attempt that follows, goes when the user

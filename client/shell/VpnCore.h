@@ -54,6 +54,8 @@ public:
     static constexpr int IpRequestDelayMs = 1000;
     static constexpr int IpRetryDelayMs = 20000;
     static constexpr int MaxWireGuardAccountRequests = 3;
+    // How long a disconnect may wait for the tunnel program's end to be reported.
+    static constexpr int DisconnectTimeoutMs = 10000;
     // The shell sends this as the address of a location after a language change.
     static const QString RetranslateMarker;
 
@@ -88,6 +90,7 @@ public:
     void setClassicView(bool classicView) { m_classicView = classicView; }
     void setClientFactory(ClientFactory factory) { m_clientFactory = std::move(factory); }
     void setReconnectDelay(int milliseconds) { m_reconnectDelay = milliseconds; }
+    void setDisconnectTimeout(int milliseconds) { m_disconnectTimer.setInterval(milliseconds); }
 
     Q_INVOKABLE void connectToVpn();
     Q_INVOKABLE void disconnectFromVpn();
@@ -146,6 +149,7 @@ private:
     void onConnectionEnded(const QString& additionalData, bool critical);
     void scheduleReconnect();
     void onReconnectTimerEvent();
+    void onDisconnectTimeout();
     void settleKillSwitch();
     void onKillSwitchFinished(bool ok);
     void onDnsProxyFailed();
@@ -184,6 +188,8 @@ private:
 
     // A connection attempt scheduled after an end (reconnection or server change).
     QTimer m_reconnectTimer;
+    // Ends a Disconnecting whose end never comes (the runner service went away).
+    QTimer m_disconnectTimer;
     ClientFactory m_clientFactory;
     // The client was made for the attempt under way, which has not ended yet.
     bool m_clientOfAttempt = false;

@@ -60,6 +60,15 @@ private slots:
                                    << "" << false << int(VpnConnectionInfo::ServerIpEmpty)
                                    << "VPN server IP is empty!"
                                    << "VPN server IP is empty!";
+        QTest::newRow("server not an address")
+            << udp << "demo"
+            << "10.0.0" << false << int(VpnConnectionInfo::ServerIpEmpty) << "VPN server IP is not valid!"
+            << "VPN server IP is not valid!";
+        QTest::newRow("server with an option")
+            << udp << "demo"
+            << "10.0.0.1 --up x" << false << int(VpnConnectionInfo::ServerIpEmpty)
+            << "VPN server IP is not valid!"
+            << "VPN server IP is not valid!";
         QTest::newRow("no credentials") << udp << ""
                                         << "10.0.0.1" << false << int(VpnConnectionInfo::CredentialsEmpty)
                                         << "Username or password is empty!"

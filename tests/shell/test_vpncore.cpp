@@ -217,6 +217,24 @@ private slots:
         QCOMPARE(core->connectionState(), ConnectionState::Disconnected);
     }
 
+    // A disconnect whose end is never reported (the runner service went away)
+    // still ends, and as the user's end.
+    void aDisconnectWithoutAReportedEndStillEnds()
+    {
+        Fixture fixture;
+        QVERIFY(fixture.isValid());
+        fixture.settings->setKillswitchEnabled(true);
+        VpnCore* core = fixture.start();
+        core->setDisconnectTimeout(200);
+        QVERIFY(fixture.connect());
+        const QPointer<StandInClient> client = fixture.client();
+        core->disconnectFromVpn();
+        QCOMPARE(core->connectionState(), ConnectionState::Disconnecting);
+        QVERIFY(fixture.waitForState(ConnectionState::Disconnected));
+        QVERIFY(!client);
+        QVERIFY(fixture.service->waitForCommand(killSwitchDisable()));
+    }
+
     // Disconnect while the port check runs: no client is ever made.
     void disconnectDuringThePortCheck_data()
     {
