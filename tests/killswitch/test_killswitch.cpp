@@ -410,8 +410,10 @@ private slots:
         QCOMPARE(run(QStringLiteral("\"enable\" \"all\" \"%1\" \"local\"").arg(SecondServer)),
                  QStringLiteral("0"));
         QCOMPARE(listing(), expectedListing(SecondServer, true));
+        // The service refuses a server that is no address before the tool runs (the
+        // tool's own refusal is the bad-arguments table above).
         QCOMPARE(run(QStringLiteral("\"enable\" \"all\" \"1.2.3.4; flush ruleset\" \"\"")),
-                 QStringLiteral("2"));
+                 QStringLiteral("not started"));
         QCOMPARE(listing(), expectedListing(SecondServer, true));
         QCOMPARE(run(QStringLiteral("\"disable\" \"all\"")), QStringLiteral("0"));
         QCOMPARE(listing(), QByteArray());
