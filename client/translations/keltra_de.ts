@@ -29,6 +29,225 @@
     </message>
 </context>
 <context>
+    <name>ClassicTheme</name>
+    <message>
+        <source>Background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Header background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Header active color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Section color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Textfield border color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings header background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button background color (pressed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button text color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button text color (pressed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Label 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Label 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Label 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Label 4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Label 5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Label opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grey label opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Small grey label opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Combobox uses listView theme</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Active color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Item background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Separator color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RadioButton background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RadioButton border color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RadioButton color (selected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch background color (checked)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch indicator color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch indicator color (checked)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tab background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tab font color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tab color (non selected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tab color (selected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings button background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings button background color (pressed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings button icon color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings button text color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings button text color (pressed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Circles color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (connected state, color 1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (connected state, color 2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (connected state, color 3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (disconnected state, color 1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (disconnected state, color 2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (disconnected state, color 3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN switch background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN switch label color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duration background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duration label color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timer label color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background image (400x650)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logo image (400x50)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show logs</source>
+        <translation type="unfinished">Protokolle anzeigen</translation>
+    </message>
+    <message>
+        <source>Use dark style</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ConnectionState</name>
     <message>
         <source>Disconnected</source>
@@ -93,6 +312,184 @@
     </message>
 </context>
 <context>
+    <name>ModernTheme</name>
+    <message>
+        <source>App background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Menu color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Accent color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Accent background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selection color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Border color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gray color 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gray color 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gray color 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Primary font color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grey label color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address title color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address title font size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address font size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Figure title font size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Figure font size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NavigationButton background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SearchTextField background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RadioButton background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RadioButton border color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RadioButton color (selected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MenuItemSwitch background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MenuItemSwitch background color (checked)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MenuItemSwitch indicator color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MenuItemSwitch indicator color (checked)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch background color (checked)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch indicator color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch indicator color (checked)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tab background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tab font color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tab color (non selected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tab color (selected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (disconnected state, color 1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (disconnected state, color 2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (connected state, color 1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (connected state, color 2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (color 3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button shows Switch ON/OFF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background image (540x812)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logo image (400x50)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NetworkPortsListModel</name>
+    <message>
+        <source>Auto</source>
+        <translation>Automatisch</translation>
+    </message>
+</context>
+<context>
     <name>NewVersionNotificationWindow</name>
     <message>
         <source>New version found.
@@ -121,6 +518,48 @@ Möchten Sie auf Version %1 aktualisieren?</translation>
     </message>
 </context>
 <context>
+    <name>ServerListModel</name>
+    <message>
+        <source>Favorite Servers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recent Servers</source>
+        <translation>Zuletzt verwendet</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suche</translation>
+    </message>
+    <message>
+        <source>Not selected</source>
+        <translation>Nicht ausgewählt</translation>
+    </message>
+</context>
+<context>
+    <name>SpeedInfo</name>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>KiB</source>
+        <translation>KiB</translation>
+    </message>
+    <message>
+        <source>MiB</source>
+        <translation>MiB</translation>
+    </message>
+    <message>
+        <source>GiB</source>
+        <translation>GiB</translation>
+    </message>
+    <message>
+        <source>TiB</source>
+        <translation>TiB</translation>
+    </message>
+</context>
+<context>
     <name>SystemTray</name>
     <message>
         <source>Connect</source>
@@ -144,6 +583,52 @@ Möchten Sie auf Version %1 aktualisieren?</translation>
     <message>
         <source>Can&apos;t start communication server!</source>
         <translation>Der Kommunikationsserver kann nicht gestartet werden!</translation>
+    </message>
+    <message>
+        <source>The VPN program could not be started (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VpnConnectionInfo</name>
+    <message>
+        <source>Username or password is empty!</source>
+        <translation>Benutzername oder Passwort ist leer!</translation>
+    </message>
+    <message>
+        <source>VPN server IP is empty!</source>
+        <translation>Die IP-Adresse des VPN-Servers fehlt!</translation>
+    </message>
+    <message>
+        <source>VPN server IP is not valid!</source>
+        <translation>Die IP-Adresse des VPN-Servers ist ungültig!</translation>
+    </message>
+    <message>
+        <source>Best in</source>
+        <translation>Am schnellsten in</translation>
+    </message>
+</context>
+<context>
+    <name>VpnCore</name>
+    <message>
+        <source>Updating...</source>
+        <translation>Wird aktualisiert...</translation>
+    </message>
+    <message>
+        <source>There are no ports for this connection</source>
+        <translation>Für diese Verbindung gibt es keine Ports</translation>
+    </message>
+    <message>
+        <source>The kill switch could not be enabled</source>
+        <translation>Der Kill Switch konnte nicht eingeschaltet werden</translation>
+    </message>
+    <message>
+        <source>Auto reconnection</source>
+        <translation>Automatische Wiederverbindung</translation>
+    </message>
+    <message>
+        <source>Your current IP</source>
+        <translation>Ihre aktuelle IP</translation>
     </message>
 </context>
 <context>
