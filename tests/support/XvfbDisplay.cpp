@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <cerrno>
+#include <signal.h>
 
 namespace {
 
@@ -71,12 +73,26 @@ bool XvfbDisplay::isRunning() const
 
 // Display numbers are shared by everything on the machine: a number whose lock
 // another server holds makes Xvfb end at once, and the next one is tried.
+// A display is taken while the process of its lock file lives. A server that was
+// killed leaves its lock behind; Xvfb itself takes such a stale lock over.
+static bool displayTaken(int number)
+{
+    QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(number));
+    if (!lock.open(QIODevice::ReadOnly))
+        return false;
+    bool isNumber = false;
+    const pid_t owner = pid_t(lock.readAll().trimmed().toLongLong(&isNumber));
+    if (!isNumber || owner <= 0)
+        return true;
+    return ::kill(owner, 0) == 0 || errno != ESRCH;
+}
+
 bool XvfbDisplay::startServer()
 {
     if (!isInstalled())
         return false;
     for (int number = FirstDisplay; number <= LastDisplay; ++number) {
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+        if (displayTaken(number))
             continue;
         const QString name = QStringLiteral(":%1").arg(number);
         auto server = std::make_unique<ScopedProcess>(
