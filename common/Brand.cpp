@@ -1,5 +1,28 @@
 #include "Brand.h"
 
+#include <QCoreApplication>
+#include <QDebug>
+#include <QSettings>
+
+namespace {
+
+// "true"/"1" or "false"/"0", letter case ignored; anything else keeps the fallback.
+bool switchValue(const QSettings& file, const QString& key, bool fallback)
+{
+    if (!file.contains(key))
+        return fallback;
+    const QString text = file.value(key).toString().trimmed().toLower();
+    if (text == QLatin1String("true") || text == QLatin1String("1"))
+        return true;
+    if (text == QLatin1String("false") || text == QLatin1String("0"))
+        return false;
+    qWarning().noquote() << QStringLiteral("Brand: Invalid switch '%1' in deployment, using %2")
+                                .arg(key, fallback ? QStringLiteral("true") : QStringLiteral("false"));
+    return fallback;
+}
+
+} // namespace
+
 QString Brand::id()
 {
     return QStringLiteral("orvanevpn");
@@ -64,4 +87,19 @@ Brand::Traits Brand::traits(const QString& brandId)
     // "vpnmerin" differs only in a style of the modern theme, which the theme reads
     // from the brand id itself.
     return traits;
+}
+
+Brand::Traits Brand::deployedTraits(const QString& brandId, const QString& deploymentFile)
+{
+    Traits traits = Brand::traits(brandId);
+    const QSettings file(deploymentFile, QSettings::IniFormat);
+    traits.hasDnsProxy = switchValue(file, QStringLiteral("Features/hasDnsProxy"), traits.hasDnsProxy);
+    return traits;
+}
+
+Brand::Traits Brand::currentTraits()
+{
+    static const Traits current =
+        deployedTraits(id(), QCoreApplication::applicationDirPath() + QStringLiteral("/deployment.ini"));
+    return current;
 }

@@ -18,6 +18,8 @@ public:
         bool userNameLogin = true;
         // The brand's own server list feed file; the host serving it is a deployment value.
         QString serverListFeedFile;
+        // The DNS proxy choice of the DNS settings; a deployment may switch it on.
+        bool hasDnsProxy = false;
     };
 
     // Build switches that shape the start-up options.
@@ -40,5 +42,10 @@ public:
     static QString signUpAddress();
 
     static Traits traits(const QString& brandId);
-    static Traits currentTraits() { return traits(id()); }
+    // The brand's traits with the feature switches a provider sets per deployment
+    // laid over them: the group [Features] of deployment.ini (hasDnsProxy=true or
+    // false). A switch that is missing or not a truth value keeps the brand's value.
+    static Traits deployedTraits(const QString& brandId, const QString& deploymentFile);
+    // This build's brand with the application folder's deployment.ini, read once.
+    static Traits currentTraits();
 };

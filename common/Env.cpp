@@ -14,6 +14,11 @@ bool Env::canUseFavoriteButtonStyle() const
     return Brand::currentTraits().favoriteButtonStyle;
 }
 
+bool Env::hasDnsProxy() const
+{
+    return Brand::currentTraits().hasDnsProxy;
+}
+
 bool Env::themeEditorMode() const
 {
     return Brand::productName() == QLatin1String("Vazorudude") || qgetenv("VAZORUDUDE") == "true";

@@ -25,7 +25,8 @@ public:
 
     bool canUseFavoriteButtonStyle() const;
     bool classicView() const { return m_classicView; }
-    bool hasDnsProxy() const { return false; }
+    // Off in the brand table; deployment.ini may switch it on (see Brand).
+    bool hasDnsProxy() const;
     bool themeEditorMode() const;
     bool vpnConnectionInfoVisible() const { return false; }
     float welcomeTransformationValue() const;

@@ -4,6 +4,8 @@
 
 #include <QDebug>
 #include <QDir>
+#include "host/ProcessControl.h"
+
 #include <QFile>
 
 namespace {
@@ -66,10 +68,10 @@ bool DnsProxyConfiguration::copyMissingFiles() const
 
 void DnsProxyConfiguration::emptyLogFiles() const
 {
+    // Links are not followed: this program runs with the service's rights.
     for (const QString& fileName : m_logFileNames) {
-        QFile log(folderPath() + QLatin1Char('/') + fileName);
-        log.open(QIODevice::ReadWrite | QIODevice::Truncate);
-        log.close();
+        if (!host::emptyFileWithoutFollowingLinks((folderPath() + QLatin1Char('/') + fileName).toStdString()))
+            logCritical(QStringLiteral("Can't empty '%1'").arg(fileName));
     }
 }
 

@@ -11,7 +11,7 @@ QString executablePath();
 
 // Stops a running proxy, then starts one with the configuration file.
 bool start(const QString& configFilePath);
-// Ends every running proxy with taskkill.
+// Ends the proxy that start() started, by the process id it recorded.
 void stop();
 
 } // namespace DnsProxyProcess

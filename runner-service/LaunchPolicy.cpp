@@ -3,6 +3,7 @@
 #include "LaunchError.h"
 #include "ServiceEnvironment.h"
 #include "ServiceLog.h"
+#include "TestSwitches.h"
 
 #include "host/CommandLine.h"
 
@@ -21,8 +22,9 @@ const std::string logPrefix = "[LaunchPolicy]";
 } // namespace
 
 LaunchPolicy::LaunchPolicy(const std::string& applicationFolder, const std::string& sharedDataFolder)
-    : m_applicationFolder(applicationFolder),
-      m_openVpn(std::filesystem::path(sharedDataFolder) / "openrunner-service.log")
+    : m_applicationFolder(applicationFolder)
+    , m_openVpn(std::filesystem::path(sharedDataFolder) / "openrunner-service.log")
+    , m_helpers(ServiceEnvironment::configFolder(sharedDataFolder))
 {
 }
 
@@ -35,15 +37,26 @@ LaunchCommand LaunchPolicy::authorize(const LaunchSpec& spec) const
     for (const std::string& word : spec.arguments)
         command.arguments.push_back(host::CommandLine::receivedArgument(word));
 
+    const std::string fileName = program.filename().string();
     if (isOpenVpnLauncher(program)) {
-        m_openVpn.checkArguments(command.arguments);
-        std::string& config = command.arguments[OpenVpnPolicy::configArgument];
-        // openvpn gets a copy that only the service can change, so the file
-        // cannot be swapped between the check and openvpn reading it.
-        command.privateFile = privateCopyOf(OpenVpnPolicy::readAllowedConfig(config));
-        config = command.privateFile;
+        authorizeOpenVpn(command);
+    } else if (!TestSwitches::startsWithAnyArguments(fileName) && !m_helpers.allows(fileName, command.arguments)) {
+        ServiceLog::error(logPrefix + " Refused program or arguments: " + command.program);
+        throw LaunchError("process is not allowed");
     }
     return command;
+}
+
+void LaunchPolicy::authorizeOpenVpn(LaunchCommand& command) const
+{
+    m_openVpn.checkArguments(command.arguments);
+    // openvpn gets what was checked, never the caller's paths again: a link
+    // swapped in after the check would lead it elsewhere. The configuration is a
+    // copy that only the service can change.
+    command.arguments[OpenVpnPolicy::logArgument] = m_openVpn.logFile().string();
+    std::string& config = command.arguments[OpenVpnPolicy::configArgument];
+    command.privateFile = privateCopyOf(OpenVpnPolicy::readAllowedConfig(config));
+    config = command.privateFile;
 }
 
 std::filesystem::path LaunchPolicy::programInApplicationFolder(const std::string& program) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HelperArgumentPolicy.h"
 #include "LaunchCommand.h"
 #include "LaunchSpec.h"
 #include "OpenVpnPolicy.h"
@@ -9,9 +10,11 @@
 
 namespace VpnService {
 
-// Decides what a caller of the command channel may start with the service's
-// rights: the programs of the service's own application folder, and the openvpn
-// launcher only with the arguments and the configuration the client uses.
+// Decides what the client may start with the service's rights: the openvpn
+// launcher and the helper programs of the service's own application folder, each
+// only with the arguments and the files the client uses. Every other program of
+// the folder (the stealth wrapper, the DNS proxy, the service itself, the setup
+// tool, the stand-ins) is refused.
 class LaunchPolicy
 {
 public:
@@ -24,10 +27,12 @@ public:
 private:
     std::filesystem::path programInApplicationFolder(const std::string& program) const;
     static bool isOpenVpnLauncher(const std::filesystem::path& program);
+    void authorizeOpenVpn(LaunchCommand& command) const;
     static std::string privateCopyOf(const std::string& text);
 
     std::filesystem::path m_applicationFolder;
     OpenVpnPolicy m_openVpn;
+    HelperArgumentPolicy m_helpers;
 };
 
 } // namespace VpnService

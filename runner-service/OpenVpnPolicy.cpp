@@ -3,10 +3,12 @@
 #include "LaunchError.h"
 #include "ServiceLog.h"
 
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace VpnService {
@@ -104,6 +106,29 @@ std::string blockOpenedBy(const std::string& line)
     return inlineBlocks.count(name) ? name : std::string();
 }
 
+// The client writes its configuration in a folder open to users: a link put
+// there is not followed, or the service would read any file with its rights.
+// One byte more than allowed is read, to tell a file that is too large.
+bool readRegularFile(const std::string& path, std::string& text)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat status = {};
+    bool readable = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    char buffer[65536];
+    while (readable && text.size() <= maximumFileSize) {
+        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count <= 0) {
+            readable = count == 0;
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(descriptor);
+    return readable;
+}
+
 std::filesystem::path normalPath(const std::filesystem::path& path)
 {
     std::error_code error;
@@ -133,17 +158,9 @@ void OpenVpnPolicy::checkArguments(const std::vector<std::string>& arguments) co
 
 std::string OpenVpnPolicy::readAllowedConfig(const std::string& path)
 {
-    std::error_code error;
-    std::ifstream stream;
-    if (std::filesystem::is_regular_file(path, error))
-        stream.open(path, std::ios::binary);
-    // One byte more than allowed tells a file that is too large.
-    std::string text(maximumFileSize + 1, '\0');
-    if (stream.is_open())
-        stream.read(&text[0], static_cast<std::streamsize>(text.size()));
-    if (!stream.is_open() || stream.bad())
+    std::string text;
+    if (!readRegularFile(path, text))
         throw LaunchError("openvpn configuration cannot be read");
-    text.resize(static_cast<std::size_t>(stream.gcount()));
 
     if (text.size() > maximumFileSize) {
         ServiceLog::error("[OpenVpnPolicy] Configuration refused, larger than " + std::to_string(maximumFileSize)

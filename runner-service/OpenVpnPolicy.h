@@ -28,8 +28,12 @@ public:
     // The number of the first line that is not allowed, 0 when all are.
     static std::size_t firstRefusedLine(const std::string& text);
 
-    // Where the configuration FILE stands in the arguments.
+    // The log file openvpn appends to, links resolved.
+    const std::filesystem::path& logFile() const { return m_logFile; }
+
+    // Where the configuration FILE and the log file stand in the arguments.
     static const std::size_t configArgument = 1;
+    static const std::size_t logArgument = 8;
 
 private:
     static bool isAllowedDirective(const std::string& line);

@@ -3,27 +3,26 @@
 #include "LaunchError.h"
 #include "ServiceLog.h"
 
+#include "host/ProcessControl.h"
 #include "host/ProcessStatus.h"
 
-#include <Poco/Environment.h>
 #include <Poco/Exception.h>
-#include <Poco/Path.h>
+#include <Poco/String.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <optional>
-#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
 namespace VpnService {
 namespace {
 
-constexpr int unwatchedWaitMs = 10000;
-constexpr int unwatchedPollMs = 10;
+// The client registers a handful of clean-up commands; more is a caller
+// filling the service's memory.
+constexpr std::size_t atExitLimit = 64;
 
 std::string finishedLine(Poco::ProcessHandle::PID processId, int exitCode, const std::string& name)
 {
@@ -37,23 +36,13 @@ void removePrivateFile(const std::string& path)
         std::filesystem::remove(path, ignored);
 }
 
-// POCO's threads block SIGTERM, SIGQUIT and SIGPIPE, and a child inherits the
-// signal mask of the thread that forks it: the programs the service starts must
-// receive those signals like any program.
-void unblockSignalsInChild()
-{
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-}
-
 } // namespace
 
 ProcessMonitor::ProcessMonitor(LaunchPolicy policy)
-    : m_policy(std::move(policy)), m_watcher(&ProcessMonitor::watch, this)
+    : m_policy(std::move(policy))
+    , m_watcher(&ProcessMonitor::watch, this)
 {
-    static const int registered = pthread_atfork(nullptr, nullptr, unblockSignalsInChild);
-    (void)registered;
+    host::startChildrenWithDefaultSignals();
 }
 
 ProcessMonitor::~ProcessMonitor()
@@ -61,7 +50,7 @@ ProcessMonitor::~ProcessMonitor()
     shutDown();
 }
 
-void ProcessMonitor::launch(const LaunchSpec& spec,
+void ProcessMonitor::launch(const LaunchSpec& spec, ConnectionId owner,
                             const std::function<void(Poco::ProcessHandle::PID)>& announceStarted)
 {
     // Checked before taking the lock: reading the caller's files must never hold
@@ -71,15 +60,14 @@ void ProcessMonitor::launch(const LaunchSpec& spec,
     // Check and start under one lock, so that two connections asking for the
     // same command line at once cannot both start it.
     std::lock_guard<std::mutex> lock(m_runningMutex);
-    const bool duplicate =
-        std::any_of(m_running.begin(), m_running.end(),
-                    [&spec](const RunningProcess& process) { return process.spec == spec; });
+    const bool duplicate = std::any_of(m_running.begin(), m_running.end(),
+                                       [&spec](const RunningProcess& process) { return process.spec == spec; });
     if (duplicate) {
         removePrivateFile(command.privateFile);
         throw LaunchError("process already running");
     }
     const Poco::ProcessHandle handle = start(command);
-    m_running.push_back({handle, spec, command.privateFile, false});
+    m_running.push_back({handle, spec, command.privateFile, owner, false});
     announceStarted(handle.id());
 }
 
@@ -87,48 +75,55 @@ void ProcessMonitor::addAtExit(const LaunchSpec& spec)
 {
     LaunchCommand command = m_policy.authorize(spec);
     std::lock_guard<std::mutex> lock(m_atExitMutex);
+    if (m_atExit.size() >= atExitLimit) {
+        removePrivateFile(command.privateFile);
+        throw LaunchError("too many atexit processes");
+    }
     m_atExit.push_back({spec, std::move(command)});
 }
 
-ProcessMonitor::StopResult ProcessMonitor::stop(unsigned long processId)
+// A connection reaches only its own processes: the ids of all of them travel to
+// every connection in the finished lines.
+ProcessMonitor::StopResult ProcessMonitor::stop(unsigned long processId, ConnectionId owner)
 {
     // Under the lock the watcher cannot collect the process, so its id cannot
     // have passed to another process yet.
     std::lock_guard<std::mutex> lock(m_runningMutex);
-    const auto process =
-        std::find_if(m_running.begin(), m_running.end(), [processId](const RunningProcess& p) {
-            return static_cast<unsigned long>(p.handle.id()) == processId;
-        });
+    const auto process = std::find_if(m_running.begin(), m_running.end(), [processId, owner](const RunningProcess& p) {
+        return static_cast<unsigned long>(p.handle.id()) == processId && p.owner == owner;
+    });
     if (process == m_running.end())
         return StopResult::NotRunning;
-    try {
-        process->stopRequested = true;
-        Poco::Process::kill(process->handle);
-        return StopResult::Stopped;
-    } catch (const Poco::Exception& e) {
-        process->stopRequested = false;
-        ServiceLog::error(m_logPrefix + " Cannot end process " + std::to_string(processId) + ": " +
-                          e.displayText());
-        return StopResult::Failed;
-    }
+    return end(*process);
 }
 
-void ProcessMonitor::launchUnwatched(const std::string& program, const std::vector<std::string>& arguments)
+// Only by the ids this service recorded: an openvpn of anyone else on the
+// machine is none of its business.
+int ProcessMonitor::stopOpenVpn()
 {
-    Poco::Path found;
-    if (!Poco::Path::find(Poco::Environment::get("PATH", ""), program, found))
-        throw LaunchError::systemError("Cannot launch process: " + program, ENOENT);
-    const Poco::ProcessHandle handle = start({found.toString(), arguments, std::string()});
-    // The connection's next request is often an openvpn start, which the kill of
-    // an init request must not hit: give the program a few seconds to finish.
-    for (int waited = 0; waited < unwatchedWaitMs; waited += unwatchedPollMs) {
-        if (host::finishedChildExitCode(handle.id(), false))
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(unwatchedPollMs));
-    }
-    // Kept only to collect the process when it ends.
     std::lock_guard<std::mutex> lock(m_runningMutex);
-    m_unwatched.push_back(handle);
+    int ended = 0;
+    for (RunningProcess& process : m_running) {
+        if (!process.stopRequested && Poco::toLower(process.spec.processName()) == "openvpn"
+            && end(process) == StopResult::Stopped)
+            ++ended;
+    }
+    return ended;
+}
+
+// Called with the running-list mutex held.
+ProcessMonitor::StopResult ProcessMonitor::end(RunningProcess& process)
+{
+    try {
+        process.stopRequested = true;
+        Poco::Process::kill(process.handle);
+        return StopResult::Stopped;
+    } catch (const Poco::Exception& e) {
+        process.stopRequested = false;
+        ServiceLog::error(m_logPrefix + " Cannot end process " + std::to_string(process.handle.id()) + ": "
+                          + e.displayText());
+        return StopResult::Failed;
+    }
 }
 
 void ProcessMonitor::runAtExit()
@@ -139,8 +134,8 @@ void ProcessMonitor::runAtExit()
     for (const AtExitProcess& process : m_atExit) {
         try {
             const Poco::ProcessHandle handle = start(process.command);
-            ServiceLog::information(m_logPrefix + " Started (" +
-                                    startedLine(handle.id(), process.spec.processName()) + ")");
+            ServiceLog::information(m_logPrefix + " Started ("
+                                    + startedLine(handle.id(), process.spec.processName()) + ")");
         } catch (const LaunchError& e) {
             ServiceLog::error("error:" + process.spec.path + "," + e.what());
         }
@@ -190,11 +185,9 @@ Poco::ProcessHandle ProcessMonitor::start(const LaunchCommand& command)
 void ProcessMonitor::watch()
 {
     std::unique_lock<std::mutex> lock(m_stopMutex);
-    while (!m_stopCondition.wait_for(lock, std::chrono::milliseconds(1000),
-                                     [this] { return m_stopRequested; })) {
+    while (!m_stopCondition.wait_for(lock, std::chrono::milliseconds(1000), [this] { return m_stopRequested; })) {
         lock.unlock();
         reportFinishedProcesses();
-        reapUnwatchedProcesses();
         lock.lock();
     }
 }
@@ -203,8 +196,7 @@ void ProcessMonitor::reportFinishedProcesses()
 {
     std::lock_guard<std::mutex> lock(m_runningMutex);
     for (auto process = m_running.begin(); process != m_running.end();) {
-        const std::optional<int> exitCode =
-            host::finishedChildExitCode(process->handle.id(), process->stopRequested);
+        const std::optional<int> exitCode = host::finishedChildExitCode(process->handle.id(), process->stopRequested);
         if (!exitCode) {
             ++process;
             continue;
@@ -215,16 +207,6 @@ void ProcessMonitor::reportFinishedProcesses()
         ServiceLog::information(m_logPrefix + " Finished (" + line + ")");
         processFinished.notify(this, line);
     }
-}
-
-void ProcessMonitor::reapUnwatchedProcesses()
-{
-    std::lock_guard<std::mutex> lock(m_runningMutex);
-    m_unwatched.erase(std::remove_if(m_unwatched.begin(), m_unwatched.end(),
-                                     [](const Poco::ProcessHandle& handle) {
-                                         return host::finishedChildExitCode(handle.id(), false).has_value();
-                                     }),
-                      m_unwatched.end());
 }
 
 void ProcessMonitor::shutDown()

@@ -27,6 +27,8 @@ class ProcessMonitor
 {
 public:
     enum class StopResult { Stopped, NotRunning, Failed };
+    // Names the connection a process was started for.
+    using ConnectionId = unsigned long long;
 
     explicit ProcessMonitor(LaunchPolicy policy);
     ~ProcessMonitor();
@@ -38,18 +40,20 @@ public:
     void shutDown();
     bool isShutDown() const;
 
-    // Starts a process and watches it. announceStarted gets its id before the
-    // watcher can see it, so that its started line always precedes its finished
-    // line. Throws LaunchError.
-    void launch(const LaunchSpec& spec, const std::function<void(Poco::ProcessHandle::PID)>& announceStarted);
+    // Starts a process for the connection owner and watches it. announceStarted
+    // gets its id before the watcher can see it, so that its started line always
+    // precedes its finished line. Throws LaunchError.
+    void launch(const LaunchSpec& spec, ConnectionId owner,
+                const std::function<void(Poco::ProcessHandle::PID)>& announceStarted);
     // Remembers a process to start when the service ends. Throws LaunchError when
-    // the request is refused.
+    // the request is refused or the list is full.
     void addAtExit(const LaunchSpec& spec);
-    // Ends a watched process; its finished line follows from the watcher.
-    StopResult stop(unsigned long processId);
-    // Runs a program found through the search path without watching it, giving
-    // it a few seconds to end before the caller goes on.
-    void launchUnwatched(const std::string& program, const std::vector<std::string>& arguments);
+    // Ends a watched process that the connection owner started; its finished line
+    // follows from the watcher.
+    StopResult stop(unsigned long processId, ConnectionId owner);
+    // Ends every openvpn this service started and still watches, whichever
+    // connection asked for it; returns how many.
+    int stopOpenVpn();
     // Starts every process registered for the service's end, once.
     void runAtExit();
 
@@ -64,6 +68,7 @@ private:
         Poco::ProcessHandle handle;
         LaunchSpec spec;
         std::string privateFile;
+        ConnectionId owner;
         bool stopRequested;
     };
 
@@ -76,14 +81,13 @@ private:
     static Poco::ProcessHandle start(const LaunchCommand& command);
     void watch();
     void reportFinishedProcesses();
-    void reapUnwatchedProcesses();
+    StopResult end(RunningProcess& process);
 
     const std::string m_logPrefix = "[ProcessMonitor]";
     const LaunchPolicy m_policy;
 
     std::mutex m_runningMutex;
     std::vector<RunningProcess> m_running;
-    std::vector<Poco::ProcessHandle> m_unwatched;
 
     std::mutex m_atExitMutex;
     std::vector<AtExitProcess> m_atExit;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ClientVerifier.h"
+
 #include <Poco/Net/HTTPRequestHandlerFactory.h>
 
+#include <memory>
 #include <string>
 
 namespace VpnService {
@@ -15,7 +18,8 @@ class ProcessMonitor;
 class RequestHandlerFactory : public Poco::Net::HTTPRequestHandlerFactory
 {
 public:
-    RequestHandlerFactory(ProcessMonitor& monitor, ConnectionRegistry& connections);
+    RequestHandlerFactory(ProcessMonitor& monitor, ConnectionRegistry& connections,
+                          std::shared_ptr<const ClientVerifier> verifier);
 
     Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest& request) override;
 
@@ -23,6 +27,7 @@ private:
     const std::string m_logPrefix = "[HTTPRequestHandlerFactory]";
     ProcessMonitor& m_monitor;
     ConnectionRegistry& m_connections;
+    const std::shared_ptr<const ClientVerifier> m_verifier;
 };
 
 } // namespace VpnService

@@ -1,11 +1,15 @@
 #include "ServiceApplication.h"
 
+#include "ClientVerifier.h"
 #include "LaunchPolicy.h"
 #include "ProgramExit.h"
 #include "RequestHandlerFactory.h"
 #include "ServiceEnvironment.h"
 #include "ServiceLog.h"
 #include "TerminationRequest.h"
+#include "TestSwitches.h"
+
+#include "host/FolderAccess.h"
 
 #include <Poco/Environment.h>
 #include <Poco/Exception.h>
@@ -61,42 +65,29 @@ void ServiceApplication::initialize(Poco::Util::Application& self)
     if (!m_logFile.empty())
         ServiceLog::setPath(m_logFile);
 
-    if (m_configFile.empty()) {
-        loadConfiguration();
-    } else {
-        loadConfiguration(m_configFile);
-        log("Loaded configuation: " + m_configFile);
-    }
+    loadConfiguration();
     ServerApplication::initialize(self);
 }
 
+// The framework's own options are left out: "--pidfile" deletes any file at the
+// end and "--configfile" can set up a log channel that writes anywhere, both with
+// the service's rights. The framework turns into a daemon on "--daemon" before it
+// reads the options; the option is declared only so that it is not refused.
 void ServiceApplication::defineOptions(Poco::Util::OptionSet& options)
 {
-    ServerApplication::defineOptions(options);
     options.addOption(Poco::Util::Option("help", "h", "Display help information on command line arguments.")
                           .required(false)
                           .repeatable(false));
-    options.addOption(Poco::Util::Option("configfile", "c", "Load config file from given file.")
-                          .required(false)
-                          .repeatable(false)
-                          .argument("config file"));
-    options.addOption(Poco::Util::Option("logfile", "l", "Write log file to given file.")
-                          .required(false)
-                          .repeatable(false)
-                          .argument("log file"));
+    options.addOption(Poco::Util::Option("daemon", "", "Run as a daemon.").required(false).repeatable(false));
 }
 
 void ServiceApplication::handleOption(const std::string& name, const std::string& value)
 {
-    ServerApplication::handleOption(name, value);
+    Application::handleOption(name, value);
     if (name == "help") {
         m_helpRequested = true;
         m_skipCleanup = true;
         stopOptionsProcessing();
-    } else if (name == "configfile") {
-        m_configFile = value;
-    } else if (name == "logfile") {
-        m_logFile = value;
     }
 }
 
@@ -138,8 +129,10 @@ void ServiceApplication::serveUntilTerminated()
     Poco::Net::HTTPServerParams::Ptr parameters = new Poco::Net::HTTPServerParams;
     parameters->setTimeout(Poco::Timespan(1, 0, 0, 0, 0));
     m_connectionThreads = std::make_unique<Poco::ThreadPool>(2, connectionThreadLimit);
-    Poco::Net::HTTPServer server(new RequestHandlerFactory(*m_monitor, m_connections), *m_connectionThreads,
-                                 listeningSocket(), parameters);
+    const auto verifier = std::make_shared<const ClientVerifier>(
+        TestSwitches::clientExecutable(applicationFolder() + ClientVerifier::clientExecutableName));
+    Poco::Net::HTTPServer server(new RequestHandlerFactory(*m_monitor, m_connections, verifier),
+                                 *m_connectionThreads, listeningSocket(), parameters);
 
     log("Starting server");
     server.start();
@@ -176,14 +169,19 @@ void ServiceApplication::displayHelp() const
     formatter.format(std::cout);
 }
 
+// The programs this service starts write their logs and the DNS record there
+// with its rights: the folder is the service account's alone. Only the config
+// folder, where the client writes the tunnel configurations, is open to users.
 std::string ServiceApplication::logPath() const
 {
     const std::string folder = ServiceEnvironment::sharedDataFolder();
     try {
-        Poco::File(folder).createDirectories();
+        Poco::File(Poco::Path(folder).parent()).createDirectories();
     } catch (const Poco::Exception&) {
         // The first log line reports the unusable folder.
     }
+    if (host::restrictToServiceAccount(folder))
+        host::openToUsers(ServiceEnvironment::configFolder(folder));
     return folder + "/" + Poco::Path(m_commandPath).getBaseName() + ".log";
 }
 

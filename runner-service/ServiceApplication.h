@@ -59,7 +59,6 @@ private:
     bool m_skipCleanup = false;
     const std::string m_logPrefix = "[ServiceApplication]";
     std::string m_commandPath;
-    std::string m_configFile;
     std::string m_logFile;
     // Declared before the connection threads, so that it outlives them.
     ConnectionRegistry m_connections;

@@ -1,7 +1,6 @@
 #include "WebSocketRequestHandler.h"
 
 #include "ConnectionRegistry.h"
-#include "LaunchError.h"
 #include "ServiceLog.h"
 
 #include <Poco/Buffer.h>
@@ -11,6 +10,7 @@
 #include <Poco/Net/NetException.h>
 #include <Poco/Timespan.h>
 
+#include <atomic>
 #include <ctime>
 
 namespace VpnService {
@@ -22,6 +22,8 @@ const int maximumFrameSize = 1024 * 1024;
 // connections or the service's end for longer than this.
 const Poco::Timespan sendTimeout(10, 0);
 
+std::atomic<ProcessMonitor::ConnectionId> lastConnectionId{0};
+
 void answerWithoutBody(Poco::Net::HTTPServerResponse& response, Poco::Net::HTTPResponse::HTTPStatus status)
 {
     response.setStatusAndReason(status);
@@ -31,8 +33,12 @@ void answerWithoutBody(Poco::Net::HTTPServerResponse& response, Poco::Net::HTTPR
 
 } // namespace
 
-WebSocketRequestHandler::WebSocketRequestHandler(ProcessMonitor& monitor, ConnectionRegistry& connections)
-    : m_monitor(monitor), m_connections(connections)
+WebSocketRequestHandler::WebSocketRequestHandler(ProcessMonitor& monitor, ConnectionRegistry& connections,
+                                                 std::shared_ptr<const ClientVerifier> verifier)
+    : m_monitor(monitor)
+    , m_connections(connections)
+    , m_verifier(std::move(verifier))
+    , m_connectionId(++lastConnectionId)
 {
     m_connections.handlerCreated();
     m_monitor.processFinished += Poco::delegate(this, &WebSocketRequestHandler::onProcessFinished);
@@ -52,7 +58,7 @@ void WebSocketRequestHandler::handleRequest(Poco::Net::HTTPServerRequest& reques
         answerWithoutBody(response, Poco::Net::HTTPResponse::HTTP_SERVICE_UNAVAILABLE);
         return;
     }
-    if (!acceptHandshake(request, response))
+    if (!isFromClient(request, response) || !acceptHandshake(request, response))
         return;
     m_connections.add(this);
     ServiceLog::information(m_logPrefix + " Connection established");
@@ -66,6 +72,17 @@ void WebSocketRequestHandler::handleRequest(Poco::Net::HTTPServerRequest& reques
     m_connections.remove(this);
     closeSocket();
     ServiceLog::information(m_logPrefix + " WebSocket connection closed");
+}
+
+bool WebSocketRequestHandler::isFromClient(Poco::Net::HTTPServerRequest& request,
+                                           Poco::Net::HTTPServerResponse& response)
+{
+    const std::string refusal = m_verifier->refusalReason(request.clientAddress(), request.serverAddress());
+    if (refusal.empty())
+        return true;
+    ServiceLog::error(m_logPrefix + " Connection refused, " + refusal);
+    answerWithoutBody(response, Poco::Net::HTTPResponse::HTTP_FORBIDDEN);
+    return false;
 }
 
 bool WebSocketRequestHandler::acceptHandshake(Poco::Net::HTTPServerRequest& request,
@@ -201,7 +218,7 @@ void WebSocketRequestHandler::handleText(const std::string& text)
 void WebSocketRequestHandler::handleStart(const LaunchSpec& spec)
 {
     try {
-        m_monitor.launch(spec, [this, &spec](Poco::ProcessHandle::PID processId) {
+        m_monitor.launch(spec, m_connectionId, [this, &spec](Poco::ProcessHandle::PID processId) {
             const std::string line = ProcessMonitor::startedLine(processId, spec.processName());
             ServiceLog::information(m_logPrefix + " Started (" + line + ")");
             sendText(line);
@@ -223,7 +240,7 @@ void WebSocketRequestHandler::handleAtExit(const LaunchSpec& spec)
 
 void WebSocketRequestHandler::handleStop(unsigned long processId)
 {
-    switch (m_monitor.stop(processId)) {
+    switch (m_monitor.stop(processId, m_connectionId)) {
     case ProcessMonitor::StopResult::Stopped:
         break;
     case ProcessMonitor::StopResult::NotRunning:
@@ -237,11 +254,8 @@ void WebSocketRequestHandler::handleStop(unsigned long processId)
 
 void WebSocketRequestHandler::killOpenVpn()
 {
-    try {
-        m_monitor.launchUnwatched("taskkill", {"/f", "/im", "openvpn.exe"});
-    } catch (const LaunchError& e) {
-        ServiceLog::error(m_logPrefix + " Cannot end openvpn: " + e.what());
-    }
+    const int ended = m_monitor.stopOpenVpn();
+    ServiceLog::information(m_logPrefix + " Ended openvpn processes: " + std::to_string(ended));
 }
 
 // Every reply ends with one zero byte, which clients strip.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClientVerifier.h"
 #include "CommandParser.h"
 #include "ProcessMonitor.h"
 
@@ -20,7 +21,8 @@ class ConnectionRegistry;
 class WebSocketRequestHandler : public Poco::Net::HTTPRequestHandler
 {
 public:
-    WebSocketRequestHandler(ProcessMonitor& monitor, ConnectionRegistry& connections);
+    WebSocketRequestHandler(ProcessMonitor& monitor, ConnectionRegistry& connections,
+                            std::shared_ptr<const ClientVerifier> verifier);
     ~WebSocketRequestHandler() override;
 
     void handleRequest(Poco::Net::HTTPServerRequest& request,
@@ -32,6 +34,7 @@ public:
     void abortConnection();
 
 private:
+    bool isFromClient(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response);
     bool acceptHandshake(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response);
     void receiveRequests();
     void closeSocket();
@@ -50,6 +53,10 @@ private:
     const std::string m_logPrefix = "[WebSocketHandler]";
     ProcessMonitor& m_monitor;
     ConnectionRegistry& m_connections;
+    const std::shared_ptr<const ClientVerifier> m_verifier;
+    // Never reused, unlike the handler's address: the processes of a connection
+    // that ended stay out of reach of the next.
+    const ProcessMonitor::ConnectionId m_connectionId;
     std::mutex m_sendMutex;
     std::unique_ptr<Poco::Net::WebSocket> m_socket;
 };

@@ -5,28 +5,30 @@
 #include <Poco/Environment.h>
 
 namespace ServiceEnvironment {
-namespace {
-
-std::filesystem::path resolved(const std::filesystem::path& path)
-{
-    std::error_code error;
-    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
-    return error ? path.lexically_normal() : canonical;
-}
-
-} // namespace
 
 std::string sharedDataFolder()
 {
     return host::programDataFolder() + "/Orvane VPN";
 }
 
+std::string configFolder(const std::string& sharedDataFolder)
+{
+    return sharedDataFolder + "/config";
+}
+
+std::filesystem::path resolvedPath(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+    return error ? path.lexically_normal() : canonical;
+}
+
 bool isInsideFolder(const std::filesystem::path& path, const std::filesystem::path& folder)
 {
     if (path.empty() || path.native().find('\0') != std::string::npos)
         return false;
-    const std::string folderText = resolved(folder).string() + "/";
-    const std::string candidate = resolved(path).string();
+    const std::string folderText = resolvedPath(folder).string() + "/";
+    const std::string candidate = resolvedPath(path).string();
     return candidate.size() > folderText.size() && candidate.compare(0, folderText.size(), folderText) == 0;
 }
 

@@ -9,6 +9,14 @@ namespace ServiceEnvironment {
 // The machine-wide shared data folder: the common application data folder + "/Orvane VPN".
 std::string sharedDataFolder();
 
+// The folder inside the shared data folder where the client writes the tunnel
+// configurations, the one part of it that users may write.
+std::string configFolder(const std::string& sharedDataFolder);
+
+// The path with its links and ".." resolved, as far as it exists; lexically
+// normal when it cannot be resolved.
+std::filesystem::path resolvedPath(const std::filesystem::path& path);
+
 // Whether path, its links and ".." resolved, names something strictly inside
 // folder (resolved the same way). These services run with full rights: only
 // files inside their own folders may be run or deleted.

@@ -55,7 +55,7 @@ bool write(Poco::Message::Priority priority, const std::string& text)
     if (!createLogger())
         return false;
     try {
-        logger->log(Poco::Message(logger->name(), text, priority));
+        logger->log(Poco::Message(logger->name(), escapeControlCharacters(text), priority));
         return true;
     } catch (const Poco::Exception&) {
         return false;
@@ -63,6 +63,24 @@ bool write(Poco::Message::Priority priority, const std::string& text)
 }
 
 } // namespace
+
+std::string escapeControlCharacters(const std::string& text)
+{
+    static const char* const digits = "0123456789abcdef";
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char character : text) {
+        const unsigned char code = static_cast<unsigned char>(character);
+        if (code < 0x20 || code == 0x7f) {
+            escaped += "\\x";
+            escaped += digits[code >> 4];
+            escaped += digits[code & 0xf];
+        } else {
+            escaped += character;
+        }
+    }
+    return escaped;
+}
 
 void setPath(const std::string& path)
 {

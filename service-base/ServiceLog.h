@@ -17,4 +17,9 @@ bool warning(const std::string& text);
 bool error(const std::string& text);
 bool debug(const std::string& text);
 
+// The text with each control character written as "\xNN". Every line above
+// goes through it: requests, paths and program names come from outside, and a
+// line feed in one must not start a line of its own.
+std::string escapeControlCharacters(const std::string& text);
+
 } // namespace ServiceLog

@@ -1,6 +1,7 @@
 #include "TunnelLog.h"
 
 #include "ServiceEnvironment.h"
+#include "ServiceLog.h"
 
 #include <cerrno>
 #include <cstring>
@@ -26,7 +27,8 @@ std::string timeText()
 
 void write(std::ostream& console, const char* level, const std::string& text)
 {
-    const std::string line = timeText() + "\t" + level + "\t" + text + "\n";
+    const std::string line =
+        timeText() + "\t" + level + "\t" + ServiceLog::escapeControlCharacters(text) + "\n";
     std::lock_guard<std::mutex> lock(logMutex);
     console << line << std::flush;
     std::ofstream file(path(), std::ios::app);

@@ -31,8 +31,11 @@ const std::string WindowsWireGuardService::Description =
     "Provides secure VPN connectivity using the WireGuard protocol";
 const std::string WindowsWireGuardService::RingLogFileName = "log.bin";
 
+// Links resolved once, here: what is checked is what is used afterwards.
 WindowsWireGuardService::WindowsWireGuardService(const std::string& configPath, int port)
-    : m_configPath(configPath), m_port(port), m_communicator(new WindowsCommunicator(port, this))
+    : m_configPath(ServiceEnvironment::resolvedPath(configPath).string())
+    , m_port(port)
+    , m_communicator(new WindowsCommunicator(port, this))
 {
 }
 
@@ -45,7 +48,7 @@ std::string WindowsWireGuardService::adapterName(const std::string& configPath)
 
 bool WindowsWireGuardService::isSharedConfigFile(const std::string& path)
 {
-    const std::string folder = ServiceEnvironment::sharedDataFolder() + "/config";
+    const std::string folder = ServiceEnvironment::configFolder(ServiceEnvironment::sharedDataFolder());
     std::error_code error;
     return ServiceEnvironment::isInsideFolder(path, folder) && std::filesystem::is_regular_file(path, error);
 }
@@ -113,6 +116,12 @@ void WindowsWireGuardService::add()
 void WindowsWireGuardService::remove()
 {
     TunnelLog::info("Removing service");
+    // Checked before anything: a caller without a tunnel of its own must not
+    // stop the running one.
+    if (!isSharedConfigFile(m_configPath)) {
+        TunnelLog::error("Refusing config file '" + m_configPath + "' outside the shared config folder");
+        return;
+    }
     int error = 0;
     if (!scm::open(&error)) {
         TunnelLog::error("Can't open SCManager!");
@@ -124,11 +133,7 @@ void WindowsWireGuardService::remove()
     }
     if (!stopAndDelete())
         return;
-    // Only the client's own files: this program runs with service rights.
-    if (isSharedConfigFile(m_configPath))
-        deleteFile(m_configPath);
-    else
-        TunnelLog::error("Keeping '" + m_configPath + "': not a file of the shared config folder");
+    deleteFile(m_configPath);
 }
 
 bool WindowsWireGuardService::stopAndDelete()

@@ -35,9 +35,10 @@ void WireGuardServiceApplication::initialize(Poco::Util::Application& self)
 }
 
 // "--add" and "--remove" are roles of the program entry; they never reach here.
+// The framework's own options are left out: "--pidfile" deletes any file at the
+// end, with the service's rights.
 void WireGuardServiceApplication::defineOptions(Poco::Util::OptionSet& options)
 {
-    ServerApplication::defineOptions(options);
     options.addOption(Option("run", "r", "Run service")
                           .required(false)
                           .repeatable(false)

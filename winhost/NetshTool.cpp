@@ -1,6 +1,7 @@
 #include "NetshTool.h"
 
 #include "Console.h"
+#include "ResolverMirror.h"
 #include "host/AdapterTable.h"
 #include "host/HostSeed.h"
 #include "host/Registry.h"
@@ -166,6 +167,23 @@ int runAdd(const DnsCommand& command, const host::EmulatedAdapter& adapter)
     return 0;
 }
 
+// In the lab the client namespace's resolver follows the default adapter.
+int mirrorDefaultAdapter()
+{
+    if (!ResolverMirror::isRequested())
+        return 0;
+    host::EmulatedAdapter adapter;
+    QStringList servers;
+    if (host::AdapterTable::defaultAdapter(&adapter))
+        servers = readServers(adapter.guid, Family::Ipv4) + readServers(adapter.guid, Family::Ipv6);
+    QString error;
+    if (!ResolverMirror::write(servers, &error)) {
+        Console::writeErrorLines({error});
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int run(const QStringList& arguments)
@@ -177,9 +195,10 @@ int run(const QStringList& arguments)
     if (!findAdapter(command.parameters.value("name"), &adapter))
         return fail(QStringLiteral("The filename, directory name, or volume label syntax is incorrect."));
     const int exitCode = command.verb == QLatin1String("set") ? runSet(command, adapter) : runAdd(command, adapter);
-    if (exitCode == 0)
-        Console::writeLines({QString()});
-    return exitCode;
+    if (exitCode != 0)
+        return exitCode;
+    Console::writeLines({QString()});
+    return mirrorDefaultAdapter();
 }
 
 } // namespace NetshTool

@@ -189,7 +189,9 @@ int main(int argc, char** argv)
 
     const QString service = folder.path() + "/runner-service.exe";
     const QString program = folder.path() + "/quick.exe";
-    if (!QFile::copy(QStringLiteral(ORVANE_APP_DIR) + "/runner-service.exe", service)
+    // The tests' build of the service: it serves this program as its client and
+    // starts quick.exe without the argument checks of the client's programs.
+    if (!QFile::copy(QStringLiteral(ORVANE_RUNNER_TEST_SERVICE), service)
         || !writeProgram(program, "#!/bin/sh\nexit 0\n")
         || !writeProgram(folder.path() + "/killswitch.exe", "#!/bin/sh\nexit 0\n")
         || !writeProgram(folder.path() + "/dns.exe", "#!/bin/sh\nexit 0\n")) {
@@ -205,6 +207,8 @@ int main(int argc, char** argv)
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("ORVANE_RUNNER_PORT", QString::number(port));
+    environment.insert("ORVANE_RUNNER_TEST_CLIENT", QCoreApplication::applicationFilePath());
+    environment.insert("ORVANE_RUNNER_TEST_PROGRAMS", "quick.exe");
     process.setProcessEnvironment(environment);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());

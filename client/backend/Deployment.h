@@ -26,6 +26,8 @@
 //   serverPort=55888
 //   [Update]
 //   listAddress=https://.../Updates.xml
+//   [Features]
+//   hasDnsProxy=true                  ; read by Brand::currentTraits, not here
 //
 // Every value has a default, used when the file or the key is missing: hosts
 // under the reserved ".invalid" domain, port 443, no CA file (the system's CAs),

@@ -31,6 +31,8 @@ public:
     void setFavorite(bool favorite);
     // Corrects a location whose address turned out to be a known server.
     void setIpAndCountryCode(const QString& ip, const QString& countryCode);
+    // Shows another place in the same object, which QML may hold on to.
+    void setData(const ServerData& data) { m_data = data; }
 
 signals:
     void favoriteChanged(bool favorite);

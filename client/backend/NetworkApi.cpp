@@ -3,6 +3,8 @@
 #include "BackendTrust.h"
 #include "Brand.h"
 #include "FeedbackForm.h"
+#include "GeneralSettings.h"
+#include "Logger.h"
 #include "NetworkAccess.h"
 #include "NetworkApiReply.h"
 #include "NetworkReplyLimit.h"
@@ -14,6 +16,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QHttpMultiPart>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -154,11 +157,23 @@ void NetworkApi::api2RequestFeedback(int feedbackType, const QString& title, con
     sendMultipart(request, form.release());
 }
 
-void NetworkApi::attachLogs(FeedbackForm&)
+void NetworkApi::attachLogs(FeedbackForm& form)
 {
-    // The settings snapshot and the log archive come from the shell's log
-    // collector, which hands them to FeedbackForm::addLogArchive. Until the
-    // application wires it in, a bug report goes without them.
+    if (!m_makeLogArchive)
+        return;
+    const QString snapshot =
+        QDir::tempPath() +
+        QStringLiteral("/%1_config_%2.ini")
+            .arg(Brand::id(), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")));
+    QStringList extraFiles;
+    if (GeneralSettings::instance()->exportSettings(snapshot))
+        extraFiles.append(snapshot);
+    else
+        logWarning(QStringLiteral("Can't save settings to file!"));
+
+    QString archivePath;
+    QObject* archiveOwner = m_makeLogArchive({Logger::instance()->logFolder()}, extraFiles, &archivePath);
+    form.addLogArchive(archivePath, archiveOwner);
 }
 
 QNetworkRequest NetworkApi::makeRequest(const QString& url, Request kind) const

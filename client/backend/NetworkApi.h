@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QSslConfiguration>
 
+#include <functional>
+
 class Account;
 class FeedbackForm;
 class QHttpMultiPart;
@@ -24,7 +26,17 @@ class NetworkApi : public QObject
     Q_OBJECT
 
 public:
+    // Makes the log archive of a bug report from the log folders and extra
+    // files (the settings snapshot): returns the object that keeps the archive
+    // on disk, whose deletion removes it and the extra files, and sets
+    // archivePath, or "" when no archive could be written.
+    using LogArchiveMaker = std::function<QObject*(const QStringList& folders, const QStringList& extraFiles,
+                                                   QString* archivePath)>;
+
     explicit NetworkApi(const Deployment& deployment = Deployment::current(), QObject* parent = nullptr);
+
+    // Without one, bug reports go without logs.
+    void setLogArchiveMaker(LogArchiveMaker maker) { m_makeLogArchive = std::move(maker); }
 
     void requestWireGuardAccount(const QString& userName, const QString& password);
 
@@ -108,4 +120,5 @@ private:
     int m_replyTimeoutMs;
     Servers m_servers;
     QList<TariffPlan> m_tariffPlans;
+    LogArchiveMaker m_makeLogArchive;
 };

@@ -182,7 +182,10 @@ QStringList OpenVpnClient::transitionLines() const
     return {QStringLiteral("WAIT,,,,,,"), QStringLiteral("TCP_CONNECT,,,,,,")};
 }
 
-void OpenVpnClient::onOpenVpnProcessStarted() {}
+void OpenVpnClient::onOpenVpnProcessStarted()
+{
+    m_managementServer->expectProcess(m_process->processId());
+}
 
 void OpenVpnClient::onOpenVpnProcessFinished(int exitCode)
 {

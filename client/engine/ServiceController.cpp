@@ -8,6 +8,9 @@
 
 namespace {
 const QString InitConnectionCommand = QStringLiteral("init: connection");
+const QString KillOpenVpnCommand = QStringLiteral("start: <kill openvpn>");
+const QString StartedPrefix = QStringLiteral("started:");
+const QString ErrorPrefix = QStringLiteral("error:");
 } // namespace
 
 ServiceController* ServiceController::s_instance = nullptr;
@@ -112,6 +115,8 @@ void ServiceController::onConnected()
 {
     qInfo().noquote() << objectName() + QStringLiteral(": Connected");
     m_isConnected = true;
+    // Answers owed on an earlier connection never come.
+    m_awaitingAnswer.clear();
     if (!m_initSent) {
         transmit(InitConnectionCommand);
         m_initSent = true;
@@ -165,16 +170,41 @@ void ServiceController::onTextMessageReceived(QString message)
 {
     message.chop(1); // every reply ends in one zero byte
     qInfo().noquote() << objectName() + QStringLiteral(": Received: [") + message.simplified() + QLatin1Char(']');
-    if (!message.isEmpty())
-        emit processOutput(message);
+    if (message.isEmpty())
+        return;
+    matchAnswer(message);
+    emit processOutput(message);
+}
+
+void ServiceController::matchAnswer(const QString& line)
+{
+    const bool started = line.startsWith(StartedPrefix);
+    const bool failed = line.startsWith(ErrorPrefix);
+    if ((!started && !failed) || m_awaitingAnswer.isEmpty())
+        return;
+    const QString command = m_awaitingAnswer.takeFirst();
+    if (failed)
+        emit requestFailed(command, line.section(QLatin1Char(','), 1));
+}
+
+// Every request gets one started or error line, except the special openvpn kill,
+// init and atexit, which get none. (A stop by process id is silent on success;
+// the client sends none.)
+bool ServiceController::expectsAnswer(const QString& command)
+{
+    return command != KillOpenVpnCommand && !command.startsWith(QLatin1String("init:")) &&
+           !command.startsWith(QLatin1String("atexit:"));
 }
 
 void ServiceController::transmit(const QString& command)
 {
-    if (m_socket->sendTextMessage(command) > 0)
+    if (m_socket->sendTextMessage(command) > 0) {
         qInfo().noquote() << objectName() + QStringLiteral(": Sent: [") + loggedForm(command);
-    else
+        if (expectsAnswer(command))
+            m_awaitingAnswer.append(command);
+    } else {
         qWarning().noquote() << objectName() + QStringLiteral(": Can't send data to socket!");
+    }
 }
 
 void ServiceController::abortWhenInvalid()

@@ -35,6 +35,8 @@ signals:
     void disconnected();
     void initialConnectionStatusChanged();
     void processOutput(QString message);
+    // The service answered command, sent on this link, with an error line.
+    void requestFailed(QString command, QString message);
 
 public slots:
     void abortConnection();
@@ -51,6 +53,8 @@ private:
     void replayPending();
     void abortWhenInvalid();
     void emitInitialStatusOnce();
+    void matchAnswer(const QString& line);
+    static bool expectsAnswer(const QString& command);
     static QString loggedForm(const QString& command);
 
     static ServiceController* s_instance;
@@ -59,6 +63,10 @@ private:
     const int m_reconnectInterval = ReconnectIntervalMs;
     const QUrl m_url;
     QStringList m_pending;
+    // Sent commands whose started or error line is still due, oldest first: the
+    // service answers the requests of one link in their order, and an error line
+    // names no process, so this is how a refusal finds its request.
+    QStringList m_awaitingAnswer;
     QTimer* m_checkTimer = nullptr;
     QWebSocket* m_socket = nullptr;
     bool m_initialStatusSent = false;

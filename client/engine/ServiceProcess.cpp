@@ -8,13 +8,16 @@ ServiceProcess::ServiceProcess(const QString& name, QObject* parent)
     , m_name(name)
 {
     setObjectName(name);
-    if (ServiceController* controller = ServiceController::instance())
+    if (ServiceController* controller = ServiceController::instance()) {
         connect(controller, &ServiceController::processOutput, this, &ServiceProcess::onProcessOutput);
+        connect(controller, &ServiceController::requestFailed, this, &ServiceProcess::onRequestFailed);
+    }
 }
 
 void ServiceProcess::start(const QString& command)
 {
     m_state = StartRequested;
+    m_startCommand = command;
     if (ServiceController* controller = ServiceController::instance())
         controller->send(command);
 }
@@ -52,6 +55,15 @@ void ServiceProcess::onProcessOutput(QString output)
         emit error(int(reply.code));
     } else {
         m_state = Running;
+        m_processId = reply.processId;
         emit started();
     }
+}
+
+void ServiceProcess::onRequestFailed(QString command, QString message)
+{
+    if (m_state != StartRequested || command != m_startCommand)
+        return;
+    m_state = NotRunning;
+    emit failed(message);
 }

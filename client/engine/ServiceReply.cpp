@@ -25,6 +25,7 @@ ServiceReply ServiceReply::parse(const QString& line)
     rest.remove(prefix);
     const QStringList parts = rest.split(QLatin1Char(','));
     if (parts.size() >= 2) {
+        reply.processId = parts.at(0).toLongLong();
         bool ok = false;
         const uint code = parts.at(1).toUInt(&ok, 10);
         reply.code = ok ? code : 0;

@@ -1,5 +1,7 @@
 #include "TcpServer.h"
 
+#include "host/TcpConnectionOwner.h"
+
 #include <QDebug>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -12,6 +14,9 @@
 #endif
 
 namespace {
+
+// A program that opens many connections must not fill the client's memory.
+const int WaitingConnectionLimit = 8;
 
 // The management dialogue is a chain of short commands and answers; delayed
 // acknowledgements would hold each answer back by tens of milliseconds. The
@@ -39,6 +44,13 @@ int TcpServer::listen(const QString& host, int firstPort)
 {
     delete m_server;
     m_closingExpected = false;
+    m_expected = Expected::Nobody;
+    m_expectedProcessId = 0;
+    for (const QPointer<QTcpSocket>& socket : qAsConst(m_waiting)) {
+        if (socket)
+            socket->deleteLater();
+    }
+    m_waiting.clear();
 
     m_server = new QTcpServer(this);
     m_server->setMaxPendingConnections(1);
@@ -92,15 +104,80 @@ void TcpServer::onAcceptError(QAbstractSocket::SocketError error)
     qCritical().noquote() << objectName() + QStringLiteral(": Accept error: %1").arg(int(error));
 }
 
+void TcpServer::expectProcess(qint64 processId)
+{
+    m_expected = Expected::Process;
+    m_expectedProcessId = processId;
+    verifyWaitingConnections();
+}
+
+void TcpServer::expectServiceAccount()
+{
+    m_expected = Expected::ServiceAccount;
+    verifyWaitingConnections();
+}
+
 void TcpServer::onNewConnection()
 {
-    qInfo().noquote() << objectName() + QStringLiteral(": New connection on port %1").arg(m_server->serverPort());
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        qInfo().noquote() << objectName()
+                                 + QStringLiteral(": New connection on port %1").arg(m_server->serverPort());
+        if (m_waiting.size() >= WaitingConnectionLimit) {
+            qWarning().noquote() << objectName() + QStringLiteral(": Too many connections, refused");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        m_waiting.append(socket);
+    }
+    verifyWaitingConnections();
+}
+
+void TcpServer::verifyWaitingConnections()
+{
+    if (m_expected == Expected::Nobody)
+        return;
+    while (!m_waiting.isEmpty()) {
+        QTcpSocket* socket = m_waiting.takeFirst();
+        if (!socket)
+            continue;
+        if (!m_client && isExpectedPeer(socket)) {
+            acceptClient(socket);
+            continue;
+        }
+        qWarning().noquote() << objectName()
+                                    + QStringLiteral(": Refused a connection from %1, not the tunnel program")
+                                          .arg(socket->peerPort());
+        socket->abort();
+        socket->deleteLater();
+    }
+}
+
+// Where the system lets the client see the connection's processes, they must be
+// the tunnel program; where it does not (a program of another account), the
+// account must be the service's.
+bool TcpServer::isExpectedPeer(const QTcpSocket* socket) const
+{
+    const host::TcpConnectionOwner owner = host::findTcpConnectionOwner(
+        socket->peerAddress().toString().toStdString(), socket->peerPort(),
+        socket->localAddress().toString().toStdString(), socket->localPort());
+    if (!owner.found)
+        return false;
+    if (m_expected == Expected::ServiceAccount || owner.processIds.empty())
+        return owner.userId == host::serviceAccountId();
+    for (const long long processId : owner.processIds) {
+        if (processId != m_expectedProcessId)
+            return false;
+    }
+    return true;
+}
+
+void TcpServer::acceptClient(QTcpSocket* socket)
+{
     m_failed = false;
-    m_client = m_server->nextPendingConnection();
+    m_client = socket;
     // One client per listen: the next client can only come after a new listen().
     m_server->close();
-    if (!m_client)
-        return;
 
     m_client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_client, &QTcpSocket::disconnected, this, &TcpServer::onSocketDisconnected);

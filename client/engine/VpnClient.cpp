@@ -23,6 +23,7 @@ VpnClient::VpnClient(const QString& processName, int firstManagementPort, QObjec
     m_transitionTimer.setSingleShot(true);
     m_transitionTimer.setInterval(TransitionTimeoutMs);
     connect(&m_transitionTimer, &QTimer::timeout, this, &VpnClient::onTransitionLineTimerTimeout);
+    connect(m_process, &ServiceProcess::failed, this, &VpnClient::onTunnelProgramFailed);
 }
 
 VpnClient::~VpnClient() = default;
@@ -98,6 +99,20 @@ void VpnClient::onTransitionLineTimerTimeout()
                                "you to connect. Try changing the server, protocol, or network port."));
     setState(ConnectionState::Error, QStringLiteral("Unable to connect to the selected VPN server"), false);
     disconnectFromServer();
+}
+
+// The runner service refused to start the tunnel program: no process will report
+// an end, so the attempt ends here rather than waiting in Connecting for ever.
+void VpnClient::onTunnelProgramFailed(QString reason)
+{
+    m_transitionTimer.stop();
+    logCritical(QStringLiteral("The service did not start '%1': %2").arg(m_processName, reason));
+    if (m_disconnectRequested) {
+        setState(ConnectionState::Disconnected, QString(), false);
+        return;
+    }
+    m_errorText = tr("The VPN program could not be started (%1)").arg(reason);
+    setState(ConnectionState::Error, m_errorText, false);
 }
 
 void VpnClient::setState(ConnectionState::Id state, const QString& text, bool critical)

@@ -49,6 +49,7 @@ public slots:
     virtual void killProcess();
 
     void onTransitionLineTimerTimeout();
+    void onTunnelProgramFailed(QString reason);
 
 signals:
     void connectionStateChanged(ConnectionState::Id connectionStateId, QString additionalData, bool critical,

@@ -287,10 +287,11 @@ void WireGuardClient::handleErrorState(const QString& line)
 
 void WireGuardClient::handleConnected()
 {
-    setState(ConnectionState::Connected, QString(), false);
-    // The tunnel service reports no address; the tunnel has the account's.
+    // The tunnel service reports no address; the tunnel has the account's. It goes
+    // first: the core's Connected step (DNS through the proxy) reads it.
     if (!wireGuardAccountData().address.isEmpty())
         emit assignedInternalIp(wireGuardAccountData().address);
+    setState(ConnectionState::Connected, QString(), false);
     m_logger->setLogFile(m_ringLogPath);
     m_logger->readLog();
 }
@@ -321,4 +322,7 @@ void WireGuardClient::onWireGuardProcessFinished(int exitCode)
 void WireGuardClient::onWireGuardProcessStarted()
 {
     logInfo(QStringLiteral("WireGuard process started"));
+    // The status link comes from the tunnel's own service, which the service
+    // control manager starts under the system's account, not from this process.
+    m_managementServer->expectServiceAccount();
 }

@@ -34,6 +34,19 @@ QVector<EmulatedAdapter> AdapterTable::load()
     return adapters;
 }
 
+bool AdapterTable::defaultAdapter(EmulatedAdapter* found)
+{
+    static const QStringList vpnDrivers{QStringLiteral("tap0901"), QStringLiteral("wintun"),
+                                        QStringLiteral("wireguard")};
+    for (const EmulatedAdapter& adapter : load()) {
+        if (!vpnDrivers.contains(adapter.deviceId, Qt::CaseInsensitive)) {
+            *found = adapter;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool AdapterTable::store(const EmulatedAdapter& adapter)
 {
     if (adapter.guid.isEmpty())

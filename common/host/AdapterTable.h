@@ -30,6 +30,10 @@ public:
     static QString file();
     // Every adapter, in interface index order.
     static QVector<EmulatedAdapter> load();
+    // The adapter that carries the default route: the first one, in interface
+    // index order, that no VPN driver brings (hardware ids tap0901, Wintun,
+    // WireGuard; letter case ignored). False when there is none.
+    static bool defaultAdapter(EmulatedAdapter* found);
     // Adds the adapter, or replaces the one with the same GUID.
     static bool store(const EmulatedAdapter& adapter);
     // Drops the adapter with this GUID; true when the file could be written.

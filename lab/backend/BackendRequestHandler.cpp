@@ -112,6 +112,8 @@ BackendRequestHandler::Answer BackendRequestHandler::route(HTTPServerRequest& re
         return products(request);
     if (post && path == "/api/feedback")
         return feedback(request);
+    if (get && path == "/updates/Updates.xml")
+        return updateList();
     return failure(404, "Not found.");
 }
 
@@ -147,6 +149,27 @@ BackendRequestHandler::Answer BackendRequestHandler::serverFeed() const
     feed << "</serverList>\n";
     answer.body = feed.str();
     return answer;
+}
+
+// The installer framework's repository list with the one package of the product.
+BackendRequestHandler::Answer BackendRequestHandler::updateList() const
+{
+    const LabData::Release& release = m_site.data.release();
+    std::ostringstream list;
+    list << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Updates>\n"
+         << "  <ApplicationName>{AnyApplication}</ApplicationName>\n"
+         << "  <ApplicationVersion>1.0.0</ApplicationVersion>\n"
+         << "  <Checksum>false</Checksum>\n"
+         << "  <PackageUpdate>\n"
+         << "    <Name>" << xmlEscaped(release.package) << "</Name>\n"
+         << "    <DisplayName>" << xmlEscaped(release.displayName) << "</DisplayName>\n"
+         << "    <Version>" << xmlEscaped(release.version) << "</Version>\n"
+         << "    <ReleaseDate>" << xmlEscaped(release.releaseDate) << "</ReleaseDate>\n"
+         << "    <UpdateFile CompressedSize=\"" << release.size << "\" UncompressedSize=\"" << release.size
+         << "\" OS=\"Any\"/>\n"
+         << "  </PackageUpdate>\n"
+         << "</Updates>\n";
+    return {200, "application/xml", list.str()};
 }
 
 BackendRequestHandler::Answer BackendRequestHandler::privateAccount(const HTTPServerRequest& request,

@@ -7,7 +7,8 @@
 #include <string>
 
 // Answers one request to the lab backend: geo IP, the server feed, the private
-// account of a user, login validation, products and feedback uploads.
+// account of a user, login validation, products, feedback uploads and the
+// update list of the maintenance tool.
 class BackendRequestHandler : public Poco::Net::HTTPRequestHandler
 {
 public:
@@ -27,6 +28,7 @@ private:
     Answer route(Poco::Net::HTTPServerRequest& request);
     Answer geoIp(const Poco::Net::HTTPServerRequest& request) const;
     Answer serverFeed() const;
+    Answer updateList() const;
     Answer privateAccount(const Poco::Net::HTTPServerRequest& request, const std::string& userName) const;
     Answer validateLogin(Poco::Net::HTTPServerRequest& request) const;
     Answer products(const Poco::Net::HTTPServerRequest& request) const;

@@ -61,6 +61,7 @@ void LabBackendApplication::defineOptions(Poco::Util::OptionSet& options)
     value("feedback-folder", "FOLDER",
           "where received feedback is kept (default: a folder beside the program)");
     value("feed", "FILE", "a feed file served instead of the data's servers while it exists");
+    value("update-version", "VERSION", "the version the update list announces (default: the data file's)");
 }
 
 void LabBackendApplication::handleHelp(const std::string&, const std::string&)
@@ -68,7 +69,8 @@ void LabBackendApplication::handleHelp(const std::string&, const std::string&)
     Poco::Util::HelpFormatter help(options());
     help.setCommand(commandName());
     help.setUsage("OPTIONS");
-    help.setHeader("The lab's HTTPS backend: geo IP, server feed, accounts, login, products, feedback.");
+    help.setHeader(
+        "The lab's HTTPS backend: geo IP, server feed, accounts, login, products, feedback, update list.");
     help.format(std::cout);
     m_helpRequested = true;
     stopOptionsProcessing();
@@ -84,8 +86,11 @@ int LabBackendApplication::main(const std::vector<std::string>&)
 
     Poco::AutoPtr<Poco::Util::IniFileConfiguration> deploymentIni(
         new Poco::Util::IniFileConfiguration(pathIn(deployment, "deployment.ini")));
+    LabData data(dataFile, deployment);
+    if (config().has("lab.update-version"))
+        data.setReleaseVersion(config().getString("lab.update-version"));
     BackendSite site{
-        LabData(dataFile, deployment),
+        std::move(data),
         deploymentIni->getString("Backend.validationToken"),
         deploymentIni->getString("Backend.feedbackToken"),
         config().getString("lab.feed", ""),

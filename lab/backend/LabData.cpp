@@ -66,6 +66,11 @@ LabData::LabData(const std::string& dataFile, const std::string& keyFolder)
 
     m_place = {file->getString("GeoIP.name", "orvane.lab"), file->getString("GeoIP.city", ""),
                file->getString("GeoIP.country", "")};
+
+    m_release = {file->getString("Update.package", "com.keltra.root"),
+                 file->getString("Update.displayName", "Orvane VPN"),
+                 file->getString("Update.version", "1.0.0"), file->getString("Update.releaseDate", ""),
+                 file->getInt64("Update.size", 0)};
 }
 
 const LabData::User* LabData::authenticate(const std::string& name, const std::string& password) const

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-// What the lab backend knows: accounts, the servers of its feed, the products
-// and the place its geo IP answer names. Read once from the lab data file.
+// What the lab backend knows: accounts, the servers of its feed, the products,
+// the place its geo IP answer names and the release its update list announces. Read once from the lab data
+// file.
 class LabData
 {
 public:
@@ -39,6 +40,16 @@ public:
         std::string price;
     };
 
+    // The product as the update repository announces it.
+    struct Release
+    {
+        std::string package;
+        std::string displayName;
+        std::string version;
+        std::string releaseDate;
+        long long size = 0;
+    };
+
     struct Place
     {
         std::string name;
@@ -55,10 +66,14 @@ public:
     const std::vector<Server>& servers() const { return m_servers; }
     const std::vector<Product>& products() const { return m_products; }
     const Place& place() const { return m_place; }
+    const Release& release() const { return m_release; }
+    // Announces another version than the data file's, so that a client sees an update.
+    void setReleaseVersion(const std::string& version) { m_release.version = version; }
 
 private:
     std::map<std::string, User> m_users;
     std::vector<Server> m_servers;
     std::vector<Product> m_products;
     Place m_place;
+    Release m_release;
 };

@@ -37,14 +37,10 @@ private slots:
 
     void texts()
     {
-        LogCapture log;
         const Location location(berlin());
         QCOMPARE(location.countryName(), QStringLiteral("Germany"));
         QCOMPARE(location.countryAndCity(), QStringLiteral("Germany, Berlin"));
-        // The test program has no flag images.
-        QCOMPARE(location.countryFlagSource(), QStringLiteral("qrc:/resources/icons/flags/unknown.png"));
-        QVERIFY(log.contains(QtWarningMsg,
-                             QStringLiteral("UiUtils: Resource for country code 'DE' does not exist")));
+        QCOMPARE(location.countryFlagSource(), QStringLiteral("qrc:/resources/icons/flags/de.png"));
 
         const Location empty;
         QCOMPARE(empty.countryName(), QStringLiteral("Not set"));

@@ -1,8 +1,8 @@
 #include "FeedbackForm.h"
 #include "InternetChecker.h"
+#include "LabBackendProcess.h"
 #include "LogCapture.h"
 #include "NetworkApi.h"
-#include "ScopedProcess.h"
 
 #include <QHttpMultiPart>
 #include <QJsonArray>
@@ -54,21 +54,14 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());
-        m_backend = std::make_unique<ScopedProcess>(
+        m_backend = std::make_unique<LabBackendProcess>(
             QStringLiteral(LAB_BACKEND_PROGRAM),
-            QStringList{QStringLiteral("--port=0"), QStringLiteral("--deployment=" ORVANE_DEPLOYMENT_DIR),
+            QStringList{QStringLiteral("--deployment=" ORVANE_DEPLOYMENT_DIR),
                         QStringLiteral("--control=") + controlFile(),
                         QStringLiteral("--feedback-folder=") + feedbackFolder(),
                         QStringLiteral("--feed=") + feedFile()});
-        QVERIFY2(m_backend->isRunning(), "the lab backend does not start");
-        QSignalSpy output(&m_backend->process(), &QProcess::readyReadStandardOutput);
-        QByteArray text;
-        while (!text.contains('\n') && (m_backend->process().bytesAvailable() > 0 || output.wait(10000)))
-            text += m_backend->process().readAllStandardOutput();
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("listening on [0-9.]+:(\\d+)")).match(QString::fromUtf8(text));
-        QVERIFY2(match.hasMatch(), text.constData());
-        m_port = match.captured(1).toInt();
+        QVERIFY2(m_backend->isRunning(), m_backend->startOutput().constData());
+        m_port = m_backend->port();
 
         const Deployment lab(deploymentFile(QStringLiteral("deployment.ini")));
         m_validationToken = lab.validationToken();
@@ -188,8 +181,8 @@ private slots:
         QTest::addColumn<QString>("expectedLine");
 
         QTest::newRow("the lab's servers")
-            << QByteArray() << QStringList{"10.99.0.11", "10.77.0.1", "10.99.0.21"}
-            << "NetworkApi: Request 'Serverlist', 3 servers in 3 countries";
+            << QByteArray() << QStringList{"10.77.0.5", "10.99.0.11", "10.77.0.1", "10.99.0.21"}
+            << "NetworkApi: Request 'Serverlist', 4 servers in 3 countries";
         QTest::newRow("swapped feed")
             << QByteArray("<serverList>"
                           "<server visible='1' ip='10.1.0.2' name='b' city='Zwolle' country='nl'/>"
@@ -610,7 +603,7 @@ private:
     }
 
     QTemporaryDir m_folder;
-    std::unique_ptr<ScopedProcess> m_backend;
+    std::unique_ptr<LabBackendProcess> m_backend;
     int m_port = 0;
     QString m_validationToken;
     QString m_feedbackToken;

@@ -1,4 +1,5 @@
 #include "Env.h"
+#include "TestFiles.h"
 
 #include <QSettings>
 #include <QtTest>
@@ -94,6 +95,37 @@ private slots:
         QFETCH(QString, withoutScheme);
         QCOMPARE(Env::websiteLinkText(address, false), withoutScheme);
         QCOMPARE(Env::websiteLinkText(address, true), address);
+    }
+
+    void deploymentSwitchesHasDnsProxy_data()
+    {
+        QTest::addColumn<QByteArray>("deployment");
+        QTest::addColumn<bool>("hasDnsProxy");
+        QTest::newRow("no file") << QByteArray() << false;
+        QTest::newRow("no group") << QByteArray("[Backend]\nport=8443\n") << false;
+        QTest::newRow("true") << QByteArray("[Features]\nhasDnsProxy=true\n") << true;
+        QTest::newRow("TRUE") << QByteArray("[Features]\nhasDnsProxy=TRUE\n") << true;
+        QTest::newRow("1") << QByteArray("[Features]\nhasDnsProxy=1\n") << true;
+        QTest::newRow("false") << QByteArray("[Features]\nhasDnsProxy=false\n") << false;
+        // Not a truth value: the brand's value, not Qt's "any other text is true".
+        QTest::newRow("yes please") << QByteArray("[Features]\nhasDnsProxy=yes please\n") << false;
+        QTest::newRow("empty") << QByteArray("[Features]\nhasDnsProxy=\n") << false;
+        QTest::newRow("other group") << QByteArray("[Backend]\nhasDnsProxy=true\n") << false;
+    }
+
+    void deploymentSwitchesHasDnsProxy()
+    {
+        QFETCH(QByteArray, deployment);
+        QFETCH(bool, hasDnsProxy);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("deployment.ini"));
+        if (!deployment.isNull())
+            QVERIFY(TestFiles::writeFile(file, deployment));
+        // The switch lies over the brand table; the brand's other traits stay.
+        const Brand::Traits traits = Brand::deployedTraits(QStringLiteral("corvexvpn"), file);
+        QCOMPARE(traits.hasDnsProxy, hasDnsProxy);
+        QCOMPARE(traits.wireGuardProtocolName, QStringLiteral("Corvex"));
+        QCOMPARE(Brand::traits(QStringLiteral("corvexvpn")).hasDnsProxy, false);
     }
 
     void storedScale_data()

@@ -46,6 +46,7 @@ private slots:
     void proxyStartsForPrivateAndLoopbackServers_data();
     void proxyStartsForPrivateAndLoopbackServers();
     void proxyRunsUntilUserMode();
+    void proxyStopEndsOnlyTheProxyItStarted();
     void proxyFolderKeepsFilesAndEmptiesLogs();
     void failedProxyPreparationChangesNoAdapter();
     void unwritableDataFileStillSwitches();
@@ -398,6 +399,30 @@ void DnsHelperTest::proxyRunsUntilUserMode()
     QCOMPARE(host.nameServer(ethernetId), ethernetUser);
 }
 
+// The helper runs as root: another program named like the proxy is none of its
+// business.
+void DnsHelperTest::proxyStopEndsOnlyTheProxyItStarted()
+{
+    Host host;
+    QVERIFY(host.isValid());
+    QVERIFY(host.addUsualAdapters());
+    QVERIFY(host.writeTestProxyConfiguration());
+    const QString other = host.proxyFolder() + "/../other/dnscrypt-proxy.exe";
+    QVERIFY(QDir().mkpath(QFileInfo(other).path()));
+    QVERIFY(QFile::copy("/bin/sleep", other));
+    QProcess bystander;
+    bystander.start(other, {"600"});
+    QVERIFY(bystander.waitForStarted());
+
+    QCOMPARE(host.runDns({"vpn", arg(ethernetId, "127.0.0.1")}).exitCode, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(host.proxyProcessIds().size(), 1, 10000);
+    QCOMPARE(host.runDns({"user", arg(ethernetId, ethernetUser)}).exitCode, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(host.proxyProcessIds().isEmpty(), 10000);
+    QCOMPARE(bystander.state(), QProcess::Running);
+    bystander.kill();
+    bystander.waitForFinished();
+}
+
 void DnsHelperTest::proxyFolderKeepsFilesAndEmptiesLogs()
 {
     Host host;
@@ -412,7 +437,11 @@ void DnsHelperTest::proxyFolderKeepsFilesAndEmptiesLogs()
     for (const QString& name : logFiles)
         QVERIFY(writeFile(host.proxyFolder() + "/" + name, "an old line\n"));
     const QByteArray configuration = readFile(host.proxyFolder() + "/dnscrypt-proxy.toml");
-
+    // A link in place of a log: the file it names is not emptied.
+    const QString victim = host.proxyFolder() + "/../victim.txt";
+    QVERIFY(writeFile(victim, "precious\n"));
+    QVERIFY(QFile::remove(host.proxyFolder() + "/query.log"));
+    QVERIFY(QFile::link(victim, host.proxyFolder() + "/query.log"));
 
     Run run = host.runDns({"vpn", arg(ethernetId, "10.8.0.1")});
     QCOMPARE(run.exitCode, 0);
@@ -421,6 +450,8 @@ void DnsHelperTest::proxyFolderKeepsFilesAndEmptiesLogs()
     QCOMPARE(readFile(host.proxyFolder() + "/dnscrypt-proxy.toml"), configuration);
     for (const QString& name : logFiles)
         QVERIFY(!readFile(host.proxyFolder() + "/" + name).contains("an old line"));
+    QVERIFY(readFile(victim).startsWith("precious\n"));
+    QVERIFY(QFile::remove(host.proxyFolder() + "/query.log"));
 
     QVERIFY(QFile::remove(host.proxyFolder() + "/blocked-names.txt"));
     run = host.runDns({"vpn", arg(ethernetId, "10.8.0.1")});

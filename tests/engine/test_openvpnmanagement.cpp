@@ -161,7 +161,8 @@ private:
                              WaitMs))
             return nullptr;
         QSignalSpy output(m_controller.get(), &ServiceController::processOutput);
-        m_service->reply(QStringLiteral("started:4242,0,openvpn"));
+        // This test program plays openvpn: the started line names it.
+        m_service->reply(QStringLiteral("started:%1,0,openvpn").arg(QCoreApplication::applicationPid()));
         if (!output.wait(WaitMs))
             return nullptr;
         if (!openvpn.connectTo(client->managementPort()))
@@ -253,6 +254,39 @@ private slots:
         QFile config(client.configFilePath());
         QVERIFY(config.open(QIODevice::ReadOnly));
         QVERIFY(config.readAll().contains(QStringLiteral("management 127.0.0.1 %1\r\n").arg(client.managementPort()).toLatin1()));
+    }
+
+    // The service's refusal ends the attempt: nothing would ever report its end.
+    void refusedStart_data()
+    {
+        QTest::addColumn<bool>("disconnectFirst");
+        QTest::addColumn<ConnectionState::Id>("endState");
+        QTest::newRow("while connecting") << false << ConnectionState::Error;
+        QTest::newRow("after a disconnect request") << true << ConnectionState::Disconnected;
+    }
+
+    void refusedStart()
+    {
+        QFETCH(bool, disconnectFirst);
+        QFETCH(ConnectionState::Id, endState);
+        OpenVpnClient client;
+        QSignalSpy states(&client, &VpnClient::connectionStateChanged);
+        client.setParameters(udpParameters());
+        QVERIFY(client.connectToServer());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_service->received.filter(QStringLiteral("openvpn.exe")).size() > 0; }, WaitMs));
+        if (disconnectFirst)
+            client.disconnectFromServer();
+        // The adapter tool's start went out first and is answered first.
+        m_service->reply(QStringLiteral("started:4241,0,netadapt"));
+        m_service->reply(QStringLiteral("error:1700000000,create process error: no such file"));
+
+        QTRY_COMPARE_WITH_TIMEOUT(client.state(), endState, WaitMs);
+        if (endState == ConnectionState::Error) {
+            QCOMPARE(
+                stateChanges(states).last().text,
+                QStringLiteral("The VPN program could not be started (create process error: no such file)"));
+        }
     }
 
     void startErrors_data()

@@ -50,8 +50,9 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::newRow("started") << "started:10,0,dns" << 1 << -1 << int(ServiceProcess::Running);
         QTest::newRow("started with a code") << "started:10,5,dns" << 0 << 5 << int(ServiceProcess::NotRunning);
+        // The refusal answers the start: nothing runs.
         QTest::newRow("error line") << "error:1700000000,process already running" << 0 << -1
-                                    << int(ServiceProcess::StartRequested);
+                                    << int(ServiceProcess::NotRunning);
         QTest::newRow("other name") << "started:10,0,dnsx" << 0 << -1 << int(ServiceProcess::StartRequested);
     }
 
@@ -77,6 +78,33 @@ private slots:
         QCOMPARE(started.count(), startedCount);
         QCOMPARE(errors.isEmpty() ? -1 : errors.at(0).at(0).toInt(), errorCode);
         QCOMPARE(dns.state(), state);
+    }
+
+    // Error lines name no process: the refusal goes to the request it answers,
+    // counted in the order the requests went out.
+    void refusedStartReachesOnlyItsRequest()
+    {
+        FakeRunnerService service(m_port);
+        ServiceController controller(true, nullptr, m_port);
+        QVERIFY(QSignalSpy(&controller, &ServiceController::connected).wait(5000));
+        ServiceProcess dns(QStringLiteral("dns"));
+        ServiceProcess killswitch(QStringLiteral("killswitch"));
+        QSignalSpy dnsFailed(&dns, &ServiceProcess::failed);
+        QSignalSpy killswitchFailed(&killswitch, &ServiceProcess::failed);
+
+        dns.startProgram({QStringLiteral("/app/dns.exe"), QStringLiteral("reset")});
+        controller.send(QStringLiteral("start: <kill openvpn>")); // answered by nothing
+        killswitch.startProgram(
+            {QStringLiteral("/app/killswitch.exe"), QStringLiteral("disable"), QStringLiteral("all")});
+        QTRY_COMPARE_WITH_TIMEOUT(service.received.size(), 4, 5000);
+        service.reply(QStringLiteral("started:10,0,dns"));
+        service.reply(QStringLiteral("error:1700000000,process already running"));
+
+        QVERIFY(killswitchFailed.wait(5000));
+        QCOMPARE(killswitchFailed.at(0).at(0).toString(), QStringLiteral("process already running"));
+        QCOMPARE(killswitch.state(), int(ServiceProcess::NotRunning));
+        QCOMPARE(dnsFailed.count(), 0);
+        QCOMPARE(dns.state(), int(ServiceProcess::Running));
     }
 
     void shortAndOddFramesEmitNothing_data()

@@ -1,9 +1,23 @@
 #include "FreePorts.h"
 #include "TcpServer.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+// A shell that connects to the port, prints the first line it receives and ends.
+QStringList lineReader(int port)
+{
+    return {QStringLiteral("-c"),
+            QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1 && read -r line <&3 && echo \"$line\"").arg(port)};
+}
+
+} // namespace
 
 // A management peer: connects to the server and waits until it was accepted.
 class Peer
@@ -11,6 +25,8 @@ class Peer
 public:
     Peer(TcpServer& server, int port)
     {
+        // This test program is the tunnel program the client started.
+        server.expectProcess(QCoreApplication::applicationPid());
         socket.connectToHost(QHostAddress::LocalHost, quint16(port));
         connected = socket.waitForConnected(5000) && QTest::qWaitFor([&] { return server.isClientOpen(); }, 5000);
     }
@@ -178,6 +194,52 @@ private slots:
         QCOMPARE(server.listen(QStringLiteral("127.0.0.1"), firstPort), firstPort);
         Peer again(server, firstPort);
         QVERIFY(again.connected);
+    }
+
+    // The client answers its management client with the account's password:
+    // no other local program may take that place, before or after the client
+    // names its tunnel program.
+    void onlyTheTunnelProgramBecomesTheClient()
+    {
+        TcpServer server;
+        const int port = server.listen(QStringLiteral("127.0.0.1"), findFreePortRun(TcpServer::PortRange));
+        QVERIFY(port > 0);
+        QProcess tunnel;
+        tunnel.start(QStringLiteral("bash"), lineReader(port));
+        QVERIFY(tunnel.waitForStarted());
+
+        QTcpSocket intruder;
+        intruder.connectToHost(QHostAddress::LocalHost, quint16(port));
+        QVERIFY(intruder.waitForConnected(5000));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^TcpServer: Refused a connection from \\d+"));
+        server.expectProcess(tunnel.processId());
+        QTRY_COMPARE_WITH_TIMEOUT(intruder.state(), QAbstractSocket::UnconnectedState, 5000);
+        QVERIFY(intruder.readAll().isEmpty());
+
+        QTRY_VERIFY_WITH_TIMEOUT(server.isClientOpen(), 5000);
+        server.writeData("password\n");
+        server.flush();
+        QVERIFY(tunnel.waitForFinished(5000));
+        QCOMPARE(tunnel.readAllStandardOutput(), QByteArray("password\n"));
+    }
+
+    // Where the tunnel program runs as a system service, its account is checked.
+    void programOfAnotherAccountIsRefused()
+    {
+        if (::geteuid() != 0)
+            QSKIP("Needs root to run a program as nobody");
+        TcpServer server;
+        const int port = server.listen(QStringLiteral("127.0.0.1"), findFreePortRun(TcpServer::PortRange));
+        server.expectServiceAccount();
+        QProcess other;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^TcpServer: Refused a connection from \\d+"));
+        other.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=nobody"),
+                                                           QStringLiteral("--regid=nogroup"),
+                                                           QStringLiteral("--clear-groups"), QStringLiteral("bash")}
+                                                   + lineReader(port));
+        QTRY_COMPARE_WITH_TIMEOUT(other.state(), QProcess::NotRunning, 10000);
+        QVERIFY(!server.isClientOpen());
+        QVERIFY(other.readAllStandardOutput().isEmpty());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ApplicationPaths.h"
 #include "LogCapture.h"
+#include "TcpServer.h"
 #include "TestHost.h"
 #include "WireGuardClient.h"
 
@@ -30,6 +31,8 @@ public:
     {
         if (!startCommunicationServer())
             return false;
+        // This test program plays the tunnel program.
+        m_managementServer->expectProcess(QCoreApplication::applicationPid());
         peer.connectToHost(QHostAddress::LocalHost, quint16(managementPort()));
         return peer.waitForConnected(5000);
     }
@@ -156,6 +159,22 @@ private slots:
         QTRY_VERIFY(!states.isEmpty() && states.last().at(0).value<ConnectionState::Id>() == state);
         QCOMPARE(states.last().at(1).toString(), text);
         QCOMPARE(states.last().at(2).toBool(), critical);
+    }
+
+    // The core's Connected step reads the tunnel address, so it comes first.
+    void tunnelAddressComesBeforeConnected()
+    {
+        TestHost host;
+        wireGuardAccountData() = completeAccount();
+        ListeningClient client;
+        QStringList order;
+        connect(&client, &VpnClient::assignedInternalIp, this, [&](QString ip) { order.append(ip); });
+        connect(&client, &VpnClient::connectionStateChanged, this,
+                [&](ConnectionState::Id state) { order.append(ConnectionState::name(state)); });
+        QVERIFY(client.listenAndConnect());
+        client.send(">STATE:CONNECTED\n");
+        QTRY_COMPARE(order, QStringList({QStringLiteral("10.66.0.7"), QStringLiteral("Connected")}));
+        wireGuardAccountData().clear();
     }
 
     void byteCountLines_data()

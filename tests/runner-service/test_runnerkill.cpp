@@ -1,35 +1,16 @@
-// The requests that end every openvpn of the machine through taskkill. This test
-// ends processes by executable name, so it must not run beside tests that run
-// openvpn themselves.
+// The requests that end openvpn: they reach the openvpn processes this service
+// started, by the ids it recorded, and never another openvpn of the machine.
 
 #include "RunnerServiceFixture.h"
 
 using namespace RunnerTest;
-
-namespace {
-
-// Children of a process that ended and were never collected.
-int uncollectedChildren(qint64 parentId)
-{
-    int count = 0;
-    QDirIterator processes("/proc", {"[0-9]*"}, QDir::Dirs);
-    while (processes.hasNext()) {
-        const QByteArray stat = readFile(processes.next() + "/stat");
-        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[0] == "Z" && fields[1].toLongLong() == parentId)
-            ++count;
-    }
-    return count;
-}
-
-} // namespace
 
 class TestRunnerKill : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void killRequestsEndEveryOpenVpn_data()
+    void killRequestsEndOnlyTheServicesOpenVpn_data()
     {
         QTest::addColumn<QString>("request");
         QTest::addColumn<QString>("logLine");
@@ -39,51 +20,46 @@ private slots:
                                  "still)";
     }
 
-    void killRequestsEndEveryOpenVpn()
+    void killRequestsEndOnlyTheServicesOpenVpn()
     {
         QFETCH(QString, request);
         QFETCH(QString, logLine);
         Service service;
-        QVERIFY(service.host().installStandIns());
-        QVERIFY(QFile::copy("/bin/sleep", service.programPath("openvpn.exe")));
-        QVERIFY(QFile::copy("/bin/sleep", service.programPath("openvpn-other.exe")));
+        // A program named openvpn.exe, run by the launcher and by someone else.
+        const QString openVpn = service.host().root() + "/bin/openvpn.exe";
+        QVERIFY(QDir().mkpath(QFileInfo(openVpn).path()));
+        QVERIFY(QFile::copy("/bin/sleep", openVpn));
+        const QString launcher = "openvpn/x86_64/bin/openvpn.exe";
+        QVERIFY(QDir().mkpath(QFileInfo(service.programPath(launcher)).path()));
+        QVERIFY(service.writeProgram(launcher, "#!/bin/sh\nexec \"" + openVpn.toUtf8() + "\" 600\n"));
+        const QString config = service.host().root() + "/client.ovpn";
+        QVERIFY(writeFile(config, "client\n"));
         QVERIFY(service.start());
 
-        QProcess first, second, bystander;
-        first.start(service.programPath("openvpn.exe"), {"600"});
-        second.start(service.programPath("openvpn.exe"), {"600"});
-        bystander.start(service.programPath("openvpn-other.exe"), {"600"});
-        QVERIFY(first.waitForStarted() && second.waitForStarted() && bystander.waitForStarted());
+        QProcess bystander;
+        bystander.start(openVpn, {"600"});
+        QVERIFY(bystander.waitForStarted());
 
+        Client starter(service.port());
+        QStringList words = QStringList{service.programPath(launcher)}
+                            + openVpnArguments(config, service.host().sharedDataFolder() + "/openrunner-service.log");
+        for (QString& word : words)
+            word = quoted(word);
+        starter.send("start: " + words.join(' '));
+        const Reply started = Reply::parse(starter.nextAnswer());
+        QCOMPARE(started.kind, QString("started"));
+
+        // The client's next run, on a connection of its own.
         Client client(service.port());
         client.send(request);
-        QTRY_VERIFY_WITH_TIMEOUT(first.state() == QProcess::NotRunning && second.state() == QProcess::NotRunning,
-                                 10000);
-        QCOMPARE(first.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(bystander.state(), QProcess::Running);
-
-        // The request has no reply of its own.
-        client.send("stop: 4000001");
-        QCOMPARE(errorMessage(client.nextReply()), QString("process does not exist"));
+        QCOMPARE(client.finishedLineOf(started.processId),
+                 QString("finished:%1,0,openvpn").arg(started.processId));
         QVERIFY(service.logText().contains(logLine));
-        // taskkill is not watched, yet collected once it ended: no finished line, no leftover.
-        QTRY_COMPARE_WITH_TIMEOUT(uncollectedChildren(service.processId()), 0, 10000);
-        QVERIFY(!service.logText().contains("Finished (finished:"));
+        QVERIFY(service.logText().contains("[WebSocketHandler] Ended openvpn processes: 1"));
+        QCOMPARE(bystander.state(), QProcess::Running);
 
         bystander.kill();
         bystander.waitForFinished();
-    }
-
-    void missingTaskkillIsLogged()
-    {
-        Service service;
-        QVERIFY(service.start());
-        Client client(service.port());
-        client.send("init: connection");
-        client.send("stop: 4000001");
-        QCOMPARE(errorMessage(client.nextReply()), QString("process does not exist"));
-        QVERIFY(service.logText().contains("\tE\t[WebSocketHandler] Cannot end openvpn: Cannot launch process: "
-                                           "taskkill; code: 2; msg:No such file or directory"));
     }
 };
 

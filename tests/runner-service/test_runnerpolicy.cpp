@@ -71,15 +71,7 @@ private:
 
     QStringList clientArguments(const QString& config) const
     {
-        return {"--config",
-                config,
-                "--management",
-                "127.0.0.1",
-                "61973",
-                "--management-query-passwords",
-                "--management-client",
-                "--log-append",
-                logPath()};
+        return openVpnArguments(config, logPath());
     }
 
     QString writeConfig(const QByteArray& text)
@@ -146,6 +138,25 @@ private slots:
         // The copy goes with the process; the client's own file stays the client's.
         QVERIFY(!QFile::exists(copy));
         QCOMPARE(readFile(original), config);
+    }
+
+    // A link may pass the check and be swapped before openvpn opens it: openvpn
+    // gets the path the service resolved, never the caller's.
+    void openVpnGetsTheServicesOwnLogPath()
+    {
+        const QString link = m_service->host().root() + "/log-link.log";
+        if (!QFile::exists(logPath()))
+            QVERIFY(writeFile(logPath(), QByteArray()));
+        QVERIFY(QFile::link(logPath(), link));
+        QStringList arguments = clientArguments(writeConfig(clientConfig()));
+        arguments.last() = link;
+        m_client->send(openVpnRequest(arguments));
+        const QString answer = m_client->nextAnswer();
+        const Reply started = Reply::parse(answer);
+        QVERIFY2(started.kind == "started", qPrintable(answer));
+        m_client->finishedLineOf(started.processId);
+        const QString recorded = m_service->host().root() + QString("/openvpn-args-%1.txt").arg(started.processId);
+        QCOMPARE(QString::fromUtf8(readFile(recorded)).split('\n', Qt::SkipEmptyParts).value(8), logPath());
     }
 
     // The client's real configurations, from its templates with the deployment's
@@ -239,18 +250,21 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << "%ROOT%/missing.ovpn"
-                                 << "openvpn configuration cannot be read";
-        QTest::newRow("folder") << "%ROOT%"
-                                << "openvpn configuration cannot be read";
-        QTest::newRow("empty") << ""
-                               << "openvpn arguments are not allowed";
+        QTest::newRow("missing") << "%ROOT%/missing.ovpn" << "openvpn configuration cannot be read";
+        QTest::newRow("folder") << "%ROOT%" << "openvpn configuration cannot be read";
+        // The client's folder is open to users: a link there must not make the
+        // service read another file with its rights.
+        QTest::newRow("link to a configuration") << "%ROOT%/link.ovpn" << "openvpn configuration cannot be read";
+        QTest::newRow("empty") << "" << "openvpn arguments are not allowed";
     }
 
     void configThatCannotBeRead()
     {
         QFETCH(QString, path);
         QFETCH(QString, message);
+        const QString link = m_service->host().root() + "/link.ovpn";
+        if (!QFile::exists(link))
+            QVERIFY(QFile::link(writeConfig(clientConfig()), link));
         m_client->send(openVpnRequest(clientArguments(path.replace("%ROOT%", m_service->host().root()))));
         QCOMPARE(errorMessage(m_client->nextAnswer()), message);
     }

@@ -4,7 +4,26 @@
 
 #include <QTcpSocket>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace RunnerTest;
+
+namespace {
+
+// The id of a process that runs this executable; 0 when none does.
+qint64 processRunning(const QString& executable)
+{
+    QDirIterator processes("/proc", {"[0-9]*"}, QDir::Dirs);
+    while (processes.hasNext()) {
+        const QString entry = processes.next();
+        if (QFileInfo(entry + "/exe").symLinkTarget() == executable)
+            return QFileInfo(entry).fileName().toLongLong();
+    }
+    return 0;
+}
+
+} // namespace
 
 class TestRunnerService : public QObject
 {
@@ -82,37 +101,32 @@ private slots:
         QVERIFY2(output.contains("usage: runner-service <options>"), qPrintable(output));
         QVERIFY(output.contains("Options:"));
         QVERIFY(output.contains("Display help information on command line arguments."));
-        QVERIFY(output.contains("Load config file from given file."));
-        QVERIFY(output.contains("Write log file to given file."));
+        QVERIFY(output.contains("Run as a daemon."));
+        QVERIFY(!output.contains("pidfile"));
         QVERIFY(!service.logText().contains("[Main] Finished"));
         QVERIFY(!service.logText().contains("Checking network ports"));
     }
 
-    void logfileOptionIsAcceptedButLogStaysShared()
+    // The framework's pid file is deleted at the end, and its configuration file
+    // can make a log channel write anywhere: with root rights, whoever names
+    // them would delete or write any file.
+    void frameworkFileOptionsAreRefused_data()
     {
-        Service service;
-        const QString elsewhere = service.host().root() + "/elsewhere.log";
-        QVERIFY(service.start({"--logfile=" + elsewhere}));
-        QVERIFY(!QFile::exists(elsewhere));
-        QVERIFY(service.logText().contains("Log file: '" + service.host().sharedDataFolder() + "/runner-service.log'"));
-        QCOMPARE(service.stop(), 0);
-        QVERIFY(service.logText().contains("[Main] Finished"));
+        QTest::addColumn<QString>("option");
+        QTest::newRow("pid file") << "--pidfile=%1";
+        QTest::newRow("configuration file") << "--configfile=%1";
+        QTest::newRow("log file") << "--logfile=%1";
+        QTest::newRow("umask") << "--umask=000";
     }
 
-    void configfileOptionIsLoadedAndLogged()
+    void frameworkFileOptionsAreRefused()
     {
+        QFETCH(QString, option);
         Service service;
-        const QString config = service.host().root() + "/runner.properties";
-        QVERIFY(writeFile(config, "some.key = value\n"));
-        QVERIFY(service.start({"--configfile", config}));
-        QVERIFY(service.logText().contains("[ServiceApplication] Loaded configuation: " + config));
-    }
-
-    // The framework reports a configuration it cannot load with its own code.
-    void missingConfigfileEndsBeforeServing()
-    {
-        Service service;
-        QCOMPARE(service.runToEnd({"--configfile", service.host().root() + "/missing.properties"}), 78);
+        const QString victim = service.host().root() + "/victim";
+        QVERIFY(writeFile(victim, "logging.loggers.l.channel = c\nlogging.channels.c.class = FileChannel\n"));
+        QCOMPARE(service.runToEnd({QString(option).replace("%1", victim)}), 78);
+        QCOMPARE(readFile(victim), QByteArray("logging.loggers.l.channel = c\nlogging.channels.c.class = FileChannel\n"));
         QVERIFY(!service.logText().contains("Starting server"));
         QVERIFY(service.toolCalls().isEmpty());
     }
@@ -281,13 +295,34 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(service.logText().contains(",0,args)"), 10000);
     }
 
+    // The programs the service starts write there with its rights: a folder that
+    // users could change would let them lead those writes anywhere.
+    void sharedDataFolderBelongsToTheService()
+    {
+        if (::geteuid() != 0)
+            QSKIP("Needs root to hand folders to another account");
+        Service service;
+        const QString folder = service.host().sharedDataFolder();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+        QVERIFY(service.start());
+
+        struct stat status = {};
+        QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &status), 0);
+        QCOMPARE(status.st_uid, uid_t(0));
+        QCOMPARE(status.st_mode & 07777, mode_t(0755));
+        QCOMPARE(::lstat(QFile::encodeName(folder + "/config").constData(), &status), 0);
+        QCOMPARE(status.st_uid, uid_t(0));
+        QCOMPARE(status.st_mode & 07777, mode_t(01777));
+    }
+
     void runsAsDaemon()
     {
         Service service;
-        const QString pidFile = service.host().root() + "/runner.pid";
-        QCOMPARE(service.runToEnd({"--daemon", "--pidfile=" + pidFile}), 0);
+        QCOMPARE(service.runToEnd({"--daemon"}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(service.logText().contains("Waitng for a termination..."), 10000);
-        const pid_t daemon = pid_t(readFile(pidFile).trimmed().toLongLong());
+        const pid_t daemon = pid_t(processRunning(service.executable()));
         QVERIFY(daemon > 0);
 
         Client client(service.port());

@@ -6,6 +6,8 @@
 #include <QWebSocketServer>
 #include <QtTest>
 
+#include <functional>
+
 // The runner service as the client sees it, for replies the real service never
 // sends: records the command lines it receives and sends any reply line a test
 // gives it (with the trailing zero byte, unless told otherwise).
@@ -19,8 +21,13 @@ public:
         connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
             QWebSocket* socket = m_server.nextPendingConnection();
             m_clients.append(socket);
-            connect(socket, &QWebSocket::textMessageReceived, this,
-                    [this](const QString& message) { received.append(message); });
+            connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString& message) {
+                received.append(message);
+                if (answer) {
+                    for (const QString& line : answer(message))
+                        socket->sendTextMessage(line + QChar(0));
+                }
+            });
         });
     }
 
@@ -46,6 +53,8 @@ public:
 
     bool listening = false;
     QStringList received;
+    // When set, each command received is answered at once with these lines.
+    std::function<QStringList(const QString& command)> answer;
 
 private:
     QWebSocketServer m_server;

@@ -7,6 +7,7 @@
 #include "TestFiles.h"
 #include "TestHost.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -36,16 +37,22 @@ using TestFiles::writeFile;
 inline const QByteArray argumentsRecorder =
     "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$WINHOST_ROOT/args-$$.txt\"\n";
 
-// One runner service process and the folder it runs from.
+// The scripts that the tests' build of the service starts with any arguments,
+// beside the programs the client starts.
+inline const QString testPrograms = "exit.exe:wait.exe:args.exe:ends.exe:plain.exe:touch.exe:gone.exe:missing.exe";
+
+// One runner service process and the folder it runs from: the tests' build of
+// the service, which serves this test program as its client.
 class Service
 {
 public:
     Service()
         : m_port(freePort())
+        , m_client(QCoreApplication::applicationFilePath())
     {
         qRegisterMetaType<QProcess::ExitStatus>("QProcess::ExitStatus");
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        QFile::copy(TestHost::applicationFolder() + "/runner-service.exe", executable());
+        QFile::copy(ORVANE_RUNNER_TEST_SERVICE, executable());
         // The tools the service resets at its start; they record how they were called.
         const QByteArray recorder = "#!/bin/sh\necho \"$0 $*\" >> \"$WINHOST_ROOT/tool-calls.txt\"\n";
         writeProgram("killswitch.exe", recorder);
@@ -94,10 +101,16 @@ public:
         return waitForOutput("Waitng for a termination...");
     }
 
+    // The program the service takes for its client; empty for the shipped one,
+    // the client executable of its application folder.
+    void setClient(const QString& executable) { m_client = executable; }
+
     void launch(const QStringList& arguments = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("ORVANE_RUNNER_PORT", QString::number(m_port));
+        environment.insert("ORVANE_RUNNER_TEST_CLIENT", m_client);
+        environment.insert("ORVANE_RUNNER_TEST_PROGRAMS", testPrograms);
         m_process.setProcessEnvironment(environment);
         m_output.clear();
         m_process.start(executable(), arguments);
@@ -162,6 +175,7 @@ private:
     TestHost m_host;
     QTemporaryDir m_folder;
     const quint16 m_port;
+    QString m_client;
     QProcess m_process;
     QByteArray m_output;
 };
@@ -276,6 +290,21 @@ inline QString errorMessage(const QString& line)
 inline QString quoted(const QString& text)
 {
     return '"' + text + '"';
+}
+
+// The openvpn arguments as the client sends them, with its configuration and
+// the shared openvpn log.
+inline QStringList openVpnArguments(const QString& config, const QString& logFile)
+{
+    return {"--config",
+            config,
+            "--management",
+            "127.0.0.1",
+            "61973",
+            "--management-query-passwords",
+            "--management-client",
+            "--log-append",
+            logFile};
 }
 
 } // namespace RunnerTest

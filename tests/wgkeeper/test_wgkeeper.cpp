@@ -253,31 +253,62 @@ private slots:
         QVERIFY(link.waitForLine(">STATE:ERROR:Failed to activate the tunnel service!"));
     }
 
-    void removeStopsTheServiceAndDeletesTheConfiguration_data()
-    {
-        QTest::addColumn<bool>("insideConfigFolder");
-        QTest::newRow("client's configuration") << true;
-        QTest::newRow("file elsewhere is kept") << false;
-    }
-
     void removeStopsTheServiceAndDeletesTheConfiguration()
     {
-        QFETCH(bool, insideConfigFolder);
+        Host host;
+        RunningService service;
+        QVERIFY(service.started);
+        const QString config = host.writeConfig();
+        QCOMPARE(run({"--remove", config}), 0);
+        QVERIFY(!service.isRunning());
+        QVERIFY(!serviceExists());
+        QVERIFY(!QFile::exists(config));
+        QVERIFY(host.tunnelLog().contains("Removed '" + config + "' file with status: true"));
+    }
+
+    // The path is checked before anything: whoever has no tunnel configuration
+    // of the client's cannot end the running tunnel.
+    void removeOfAnotherFileKeepsTheTunnel_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("file elsewhere") << "ELSEWHERE/other.conf" << "ELSEWHERE/other.conf";
+        QTest::newRow("missing file") << "/nonexistent" << "/nonexistent";
+        // A line feed in outside text must not forge a line of the log.
+        QTest::newRow("line feed") << "/x\n2026-01-01 00:00:00\tinfo\tforged" << "/x\\x0a2026-01-01 00:00:00\\x09info\\x09forged";
+    }
+
+    void removeOfAnotherFileKeepsTheTunnel()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, logged);
         Host host;
         RunningService service;
         QVERIFY(service.started);
         QTemporaryDir elsewhere;
-        QString config = host.writeConfig();
-        if (!insideConfigFolder) {
-            config = elsewhere.filePath("other.conf");
-            QFile(config).open(QIODevice::WriteOnly);
-        }
-        QCOMPARE(run({"--remove", config}), 0);
-        QVERIFY(!service.isRunning());
-        QVERIFY(!serviceExists());
-        QCOMPARE(QFile::exists(config), !insideConfigFolder);
-        if (insideConfigFolder)
-            QVERIFY(host.tunnelLog().contains("Removed '" + config + "' file with status: true"));
+        QFile(elsewhere.filePath("other.conf")).open(QIODevice::WriteOnly);
+        path.replace("ELSEWHERE", elsewhere.path());
+        logged.replace("ELSEWHERE", elsewhere.path());
+        QCOMPARE(run({"--remove", path}), 0);
+        QVERIFY(host.tunnelLog().contains("\terror\tRefusing config file '" + logged
+                                          + "' outside the shared config folder"));
+        QVERIFY(!host.tunnelLog().contains("\nforged"));
+        QVERIFY(service.isRunning());
+        QVERIFY(serviceExists());
+        QVERIFY(QFile::exists(elsewhere.filePath("other.conf")));
+    }
+
+    // The framework's pid file would be written and deleted with root rights.
+    void serviceProcessRefusesFrameworkOptions()
+    {
+        Host host;
+        const QString victim = host.dataFolder() + "/victim";
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("precious") == 8);
+        file.close();
+        QCOMPARE(run({"--run", host.writeConfig(), "--port", "5000", "--pidfile=" + victim}), 70);
+        QVERIFY(host.serviceLog().contains("[Main] Error: "));
+        QCOMPARE(readText(victim), QString("precious"));
     }
 };
 

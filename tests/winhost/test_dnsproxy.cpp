@@ -105,6 +105,9 @@ private slots:
     void refusesBlockedNames_data();
     void refusesBlockedNames();
     void silentUpstreamGivesServerFailure();
+    void controlCharactersInNamesAreEscaped();
+    void filesOutsideItsFolderAreRefused_data();
+    void filesOutsideItsFolderAreRefused();
     void endsOnTaskkill();
 
 private:
@@ -238,6 +241,46 @@ void DnsProxyTest::refusesBlockedNames()
 
     // A name that merely resembles a listed one goes through.
     QCOMPARE(responseCode(ask(query(8, "notdoubleclick.net"))), quint8(0));
+}
+
+// A name from the wire may hold a line feed: it must not start a line of its own.
+void DnsProxyTest::controlCharactersInNamesAreEscaped()
+{
+    Upstream upstream;
+    QVERIFY(startProxy(QStringLiteral("'127.0.0.1:%1'").arg(upstream.port())));
+    QCOMPARE(responseCode(ask(query(9, "www\n/etc/evil.so\t.example.org"))), quint8(0));
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(m_folder->filePath("query.log"))
+                                 .contains("\twww\\x0a/etc/evil.so\\x09.example.org\tA\tPASS\t"),
+                             5000);
+    QVERIFY(!readFile(m_folder->filePath("query.log")).contains("\n/etc/evil.so"));
+}
+
+// The proxy may run with the rights of whoever starts it: its files stay in the
+// folder of its configuration.
+void DnsProxyTest::filesOutsideItsFolderAreRefused_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::newRow("absolute query log") << "[query_log]\nfile = '%1'\n";
+    QTest::newRow("relative way out") << "log_file = '../%2'\n";
+    QTest::newRow("blocked names log") << "[blocked_names]\nlog_file = '%1'\n";
+}
+
+void DnsProxyTest::filesOutsideItsFolderAreRefused()
+{
+    QFETCH(QString, setting);
+    QTemporaryDir outside;
+    const QString victim = outside.filePath("victim");
+    QVERIFY(writeFile(victim, "precious\n"));
+    const QString configuration = QStringLiteral("listen_addresses = ['127.0.0.1:%1']\n").arg(freeUdpPort())
+                                  + QString(setting)
+                                        .replace("%1", victim)
+                                        .replace("%2", QFileInfo(outside.path()).fileName() + "/victim");
+    QVERIFY(writeFile(m_folder->filePath("dnscrypt-proxy.toml"), configuration.toUtf8()));
+    QProcess proxy;
+    proxy.start(m_folder->filePath(m_programName), {"-config", m_folder->filePath("dnscrypt-proxy.toml")});
+    QVERIFY(proxy.waitForFinished(10000));
+    QVERIFY(proxy.exitCode() != 0);
+    QCOMPARE(readFile(victim), QByteArray("precious\n"));
 }
 
 void DnsProxyTest::silentUpstreamGivesServerFailure()

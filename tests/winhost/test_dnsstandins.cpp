@@ -5,7 +5,11 @@
 #include "host/DnsApi.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace DnsTest;
 
@@ -39,6 +43,16 @@ QStringList words(const QString& text)
     return text.split(QLatin1Char(' '));
 }
 
+ino_t inodeOf(const QString& path)
+{
+    struct stat status
+    {
+    };
+    return ::stat(path.toLocal8Bit().constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+const char* const ResolverSwitch = "WINHOST_RESOLVER_NETNS";
+
 } // namespace
 
 class DnsStandInsTest : public QObject
@@ -49,6 +63,9 @@ private slots:
     void netshChangesNameServer_data();
     void netshChangesNameServer();
     void netshWritesIpv6ToItsOwnKey();
+    void netshMirrorsTheDefaultAdapter();
+    void netshRefusesABadResolverSwitch_data();
+    void netshRefusesABadResolverSwitch();
     void wmicListsAdapterGuids();
     void wmicRefusesUnknownQueries();
     void ipconfigFlushesDnsCache();
@@ -165,6 +182,85 @@ void DnsStandInsTest::wmicRefusesUnknownQueries()
     QCOMPARE(runTool("wmic", {"nic", "where", "Name='x'", "get", "GUID"}).exitCode, 1);
     QCOMPARE(runTool("wmic", {"nic", "get", "Secret"}).exitCode, 1);
     QCOMPARE(runTool("wmic", {"process", "get", "Name"}).exitCode, 1);
+}
+
+// The lab's namespace resolver follows the first adapter no VPN driver brings,
+// in its own file, which keeps its other lines and its inode (a bind mount).
+void DnsStandInsTest::netshMirrorsTheDefaultAdapter()
+{
+    if (::geteuid() != 0)
+        QSKIP("Writes below /etc/netns (root)");
+    Host host;
+    QVERIFY(host.isValid());
+    QVERIFY(host.addUsualAdapters());
+    QVERIFY(host.addAdapter(QStringLiteral("{1F2E3D4C-0000-4000-8000-000000000001}"),
+                            "Local Area Connection 2", 2, "10.8.0.1", {}, "tap0901"));
+    const QString name = QStringLiteral("orvane-test-resolver-%1").arg(QCoreApplication::applicationPid());
+    const QString file = QStringLiteral("/etc/netns/%1/resolv.conf").arg(name);
+    QVERIFY(writeFile(file, "nameserver 10.77.0.53\noptions timeout:1 attempts:2\n"));
+    const auto removeFolder = qScopeGuard([&] {
+        QDir(QFileInfo(file).path()).removeRecursively();
+        qunsetenv(ResolverSwitch);
+    });
+    const ino_t inode = inodeOf(file);
+    qputenv(ResolverSwitch, name.toUtf8());
+
+    QCOMPARE(
+        runTool("netsh", words("interface ipv4 set dns name= Ethernet static 172.16.0.1 primary validate=no"))
+            .exitCode,
+        0);
+    const QByteArray followed =
+        "nameserver 172.16.0.1\nnameserver 2001:db8::53\noptions timeout:1 attempts:2\n";
+    QCOMPARE(readFile(file), followed);
+    QCOMPARE(inodeOf(file), inode);
+
+    // Other adapters change nothing the resolver sees.
+    QCOMPARE(runTool("netsh", words("interface ipv4 set dns name= Wi-Fi static 1.1.1.1 primary")).exitCode,
+             0);
+    QCOMPARE(runTool("netsh", words("interface ipv4 add dns name= OrvaneTunnel 1.1.1.1 index=1")).exitCode,
+             0);
+    QCOMPARE(readFile(file), followed);
+
+    QCOMPARE(runTool("netsh", words("interface ipv6 set dns name= Ethernet dhcp")).exitCode, 0);
+    QCOMPARE(runTool("netsh", words("interface ipv4 add dns name= Ethernet 10.77.0.53 index=1")).exitCode, 0);
+    QCOMPARE(readFile(file),
+             QByteArray("nameserver 10.77.0.53\nnameserver 172.16.0.1\noptions timeout:1 attempts:2\n"));
+    QCOMPARE(inodeOf(file), inode);
+}
+
+void DnsStandInsTest::netshRefusesABadResolverSwitch_data()
+{
+    QTest::addColumn<QString>("switchValue");
+    QTest::newRow("empty") << "";
+    QTest::newRow("parent folder") << "..";
+    QTest::newRow("path") << "../../tmp/x";
+    QTest::newRow("blank") << "orvane lab";
+    QTest::newRow("no such namespace file") << "orvane-test-missing-namespace";
+}
+
+// The adapter changes, as netsh did its work; the resolver's file is written
+// nowhere, and the caller learns of it.
+void DnsStandInsTest::netshRefusesABadResolverSwitch()
+{
+    QFETCH(QString, switchValue);
+    Host host;
+    QVERIFY(host.isValid());
+    QVERIFY(host.addAdapter(ethernetId, "Ethernet", 4, "8.8.8.8"));
+    // Where a careless stand-in would write; for ".." the machine's own resolv.conf.
+    const QString target = QStringLiteral("/etc/netns/%1/resolv.conf").arg(switchValue);
+    const bool existed = QFileInfo::exists(target);
+    const QByteArray before = readFile(target);
+    qputenv(ResolverSwitch, switchValue.toUtf8());
+    const auto unset = qScopeGuard([] { qunsetenv(ResolverSwitch); });
+
+    const ToolRun run =
+        runTool("netsh", words("interface ipv4 set dns name= Ethernet static 9.9.9.9 primary"));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.output.contains(QLatin1String(ResolverSwitch)) || run.output.contains("Cannot rewrite"),
+             qPrintable(run.output));
+    QCOMPARE(host.nameServer(ethernetId), QStringLiteral("9.9.9.9"));
+    QCOMPARE(QFileInfo::exists(target), existed);
+    QCOMPARE(readFile(target), before);
 }
 
 void DnsStandInsTest::ipconfigFlushesDnsCache()

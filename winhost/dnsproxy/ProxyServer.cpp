@@ -23,6 +23,20 @@ QString clientText(const QHostAddress& address)
     return isIpv4 ? QHostAddress(ipv4).toString() : address.toString();
 }
 
+// A name from the wire may hold any byte: a line feed or a tab in it must not
+// forge a line or a column of the logs.
+QString printableName(const QString& name)
+{
+    QString printable;
+    for (const QChar character : name) {
+        if (character.unicode() < 0x20 || character.unicode() == 0x7f)
+            printable += QStringLiteral("\\x%1").arg(character.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            printable += character;
+    }
+    return printable;
+}
+
 } // namespace
 
 ProxyServer::ProxyServer(const ProxySettings& settings, QObject* parent)
@@ -104,7 +118,7 @@ void ProxyServer::handleQuery(const Client& client, const QByteArray& datagram)
     const QString rule = m_blockList.match(query.name);
     if (!rule.isEmpty()) {
         // Logged first: whoever got the refusal finds its line already there.
-        m_blockedLog.write(QStringList{ProxyLog::timeStamp(), clientText(client.address), query.name, rule}.join(
+        m_blockedLog.write(QStringList{ProxyLog::timeStamp(), clientText(client.address), printableName(query.name), rule}.join(
             QLatin1Char('\t')));
         logQuery(client, query.name, type, QStringLiteral("REJECT"), 0, QStringLiteral("-"));
         client.socket->writeDatagram(DnsMessage::answer(datagram, query.questionEnd, DnsMessage::Refused),
@@ -146,7 +160,7 @@ void ProxyServer::forward(const Client& client, const QByteArray& datagram, cons
 void ProxyServer::logQuery(const Client& client, const QString& name, const QString& type, const QString& result,
                            qint64 elapsedMs, const QString& upstream) const
 {
-    m_queryLog.write(QStringList{ProxyLog::timeStamp(), clientText(client.address), name, type, result,
+    m_queryLog.write(QStringList{ProxyLog::timeStamp(), clientText(client.address), printableName(name), type, result,
                                  QStringLiteral("%1ms").arg(elapsedMs), upstream}
                          .join(QLatin1Char('\t')));
 }

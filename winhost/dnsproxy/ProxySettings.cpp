@@ -66,18 +66,29 @@ bool ProxySettings::load(const QString& configFile, QString* error)
     if (!parseEndpoints(upstreamValue, &upstreams, error))
         return false;
 
-    logFile = filePath(values.value(QStringLiteral("log_file")).toString());
-    blockedNamesFile = filePath(values.value(QStringLiteral("blocked_names.blocked_names_file")).toString());
-    blockedLogFile = filePath(values.value(QStringLiteral("blocked_names.log_file")).toString());
-    queryLogFile = filePath(values.value(QStringLiteral("query_log.file")).toString());
+    if (!filePath(values, QStringLiteral("log_file"), &logFile, error)
+        || !filePath(values, QStringLiteral("blocked_names.blocked_names_file"), &blockedNamesFile, error)
+        || !filePath(values, QStringLiteral("blocked_names.log_file"), &blockedLogFile, error)
+        || !filePath(values, QStringLiteral("query_log.file"), &queryLogFile, error))
+        return false;
     timeoutMs = values.value(QStringLiteral("timeout"), timeoutMs).toInt();
     maxClients = values.value(QStringLiteral("max_clients"), maxClients).toInt();
     return true;
 }
 
-QString ProxySettings::filePath(const QString& name) const
+// The proxy runs with the rights of whoever starts it: its files stay in the
+// configuration's folder, named by plain file names.
+bool ProxySettings::filePath(const QVariantMap& values, const QString& key, QString* path, QString* error) const
 {
+    const QString name = values.value(key).toString();
+    path->clear();
     if (name.isEmpty())
-        return QString();
-    return QDir(m_folder).absoluteFilePath(name);
+        return true;
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QLatin1String(".")
+        || name == QLatin1String("..")) {
+        *error = QStringLiteral("%1 names a file outside the configuration's folder").arg(key);
+        return false;
+    }
+    *path = QDir(m_folder).absoluteFilePath(name);
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QString>
+#include <QVariantMap>
 #include <QVector>
 
 // An address and port, "127.0.0.1:53" or "[::1]:53".
@@ -36,7 +37,9 @@ public:
     int maxClients = 250;
 
 private:
-    QString filePath(const QString& name) const;
+    // The file of the setting key, in the configuration's folder; false with an
+    // error when the setting names a path instead of a file name.
+    bool filePath(const QVariantMap& values, const QString& key, QString* path, QString* error) const;
 
     QString m_folder;
 };

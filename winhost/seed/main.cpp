@@ -15,6 +15,7 @@ const char* const commandHelp =
     "  adapter GUID --name N --description D --index I [--mac M] [--device-id ID]\n"
     "          [--ipv4-dns LIST] [--ipv6-dns LIST] [--pnp-id ID]\n"
     "  tap-adapter GUID INDEX\n"
+    "  remove-adapter GUID\n"
     "  driver MODULE --path P [--display-name N] [--description D] [--state S] [--start-mode M]\n"
     "  tap-driver | wireguard-driver\n"
     "  package NAME.inf --provider P [--class C] [--date MM/DD/YYYY] [--version V]\n"
@@ -93,6 +94,8 @@ bool seed(const QCommandLineParser& parser, const QStringList& words)
         return seedAdapter(parser, words);
     if (command == QLatin1String("tap-adapter") && words.size() == 3)
         return host::HostSeed::addAdapter(host::HostSeed::tapAdapter(words.at(1), words.at(2).toInt()));
+    if (command == QLatin1String("remove-adapter") && words.size() == 2)
+        return host::HostSeed::removeAdapter(words.at(1));
     if (command == QLatin1String("driver") && words.size() == 2)
         return seedDriver(parser, words);
     if (command == QLatin1String("tap-driver") && words.size() == 1)

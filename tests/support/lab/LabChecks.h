@@ -1,7 +1,8 @@
 #pragma once
 
 // What the end-to-end cases check inside the lab: the states a VPN client went
-// through, and name look-ups that only the tunnel can carry.
+// through, name look-ups that only the tunnel can carry, and which DNS server
+// the client namespace's own resolver asks.
 
 #include "ConnectionState.h"
 #include "LabSession.h"
@@ -53,11 +54,9 @@ inline bool waitForState(const QSignalSpy& spy, ConnectionState::Id state, int t
     return QTest::qWaitFor([&] { return reached(spy, state); }, timeoutMs);
 }
 
-// The lab's DNS answerer is reachable only through the tunnel.
-inline QStringList lookUpThroughTunnel(int timeoutMs)
+// The addresses of the look-up's A records, or its error.
+inline QStringList addressesFound(QDnsLookup& lookup, int timeoutMs)
 {
-    QDnsLookup lookup(QDnsLookup::A, LabSession::value(QStringLiteral("tunnel-name")),
-                      QHostAddress(LabSession::value(QStringLiteral("dns-address"))));
     QSignalSpy finished(&lookup, &QDnsLookup::finished);
     lookup.lookup();
     if (!finished.wait(timeoutMs) || lookup.error() != QDnsLookup::NoError)
@@ -66,6 +65,30 @@ inline QStringList lookUpThroughTunnel(int timeoutMs)
     for (const QDnsHostAddressRecord& record : lookup.hostAddressRecords())
         addresses << record.value().toString();
     return addresses;
+}
+
+// The lab's DNS answerer is reachable only through the tunnel.
+inline QStringList lookUpThroughTunnel(int timeoutMs)
+{
+    QDnsLookup lookup(QDnsLookup::A, LabSession::value(QStringLiteral("tunnel-name")),
+                      QHostAddress(LabSession::value(QStringLiteral("dns-address"))));
+    return addressesFound(lookup, timeoutMs);
+}
+
+// The addresses of the name's A records as the namespace's own resolver finds them
+// (its resolv.conf, which follows the default adapter's DNS servers), or the error.
+inline QStringList resolve(const QString& name, int timeoutMs)
+{
+    QDnsLookup lookup(QDnsLookup::A, name);
+    return addressesFound(lookup, timeoutMs);
+}
+
+// The address of the DNS server that answered the resolver: each lab DNS server
+// answers the whoami name with its own ("dns-address" through the tunnel,
+// "user-dns-address" outside it).
+inline QString answeringResolver(int timeoutMs)
+{
+    return resolve(LabSession::value(QStringLiteral("whoami-name")), timeoutMs).join(QLatin1Char(','));
 }
 
 } // namespace LabChecks

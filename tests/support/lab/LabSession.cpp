@@ -13,6 +13,7 @@
 
 const QString LabSession::UserName = QStringLiteral("lab user");
 const QString LabSession::Password = QStringLiteral("pa\\ss\"wo'rd");
+const QString LabSession::DefaultAdapterId = QStringLiteral("{6C0A1B00-0000-4000-8000-00000000E704}");
 
 namespace {
 
@@ -20,22 +21,33 @@ const int LabStartTimeoutMs = 60000;
 const int StopTimeoutMs = 30000;
 const char* const InsideMarker = "ORVANE_LAB_INSIDE";
 const QString ValuePrefix = QStringLiteral("ORVANE_LAB_");
+// The client namespace's resolver follows the default adapter's DNS servers.
+const QString ResolverSwitch = QStringLiteral("WINHOST_RESOLVER_NETNS");
+// The lab values the copy inside gets.
+const QStringList InsideValues = {QStringLiteral("server-address"), QStringLiteral("second-server-address"),
+                                  QStringLiteral("dns-address"),    QStringLiteral("user-dns-address"),
+                                  QStringLiteral("tunnel-name"),    QStringLiteral("whoami-name"),
+                                  QStringLiteral("blocked-name")};
 
 QString environmentName(const QString& key)
 {
     return ValuePrefix + key.toUpper().replace(QLatin1Char('-'), QLatin1Char('_'));
 }
 
-// The programs of the application folder that the lab runs.
+// The programs of the application folder that the lab runs, beside the runner
+// service.
 QStringList applicationFiles()
 {
     return {
-        QStringLiteral("runner-service.exe"),
         QStringLiteral("openvpn/%1/bin/openvpn.exe").arg(ApplicationPaths::processorFolder()),
         QStringLiteral("stunnel/bin/stunnel.exe"),
         QStringLiteral("wireguard/bin/wgkeeper.exe"),
         QStringLiteral("wireguard/bin/tunnel.dll"),
         QStringLiteral("wireguard/bin/wireguard.dll"),
+        QStringLiteral("dns.exe"),
+        QStringLiteral("dnscrypt-proxy/%1/bin/dnscrypt-proxy.exe").arg(ApplicationPaths::processorFolder()),
+        QStringLiteral("killswitch.exe"),
+        QStringLiteral("deployment.ini"),
     };
 }
 
@@ -91,7 +103,30 @@ bool LabSession::start()
     m_host = std::make_unique<TestHost>();
     if (!m_host->installStandIns())
         return fail(QStringLiteral("Cannot install the Windows stand-ins"));
-    return startLab() && prepareApplicationFolder() && startRunnerService();
+    return startLab() && seedDefaultAdapter() && prepareApplicationFolder() && startRunnerService();
+}
+
+// The client namespace's link, as the emulated host's default adapter with the
+// user's own DNS server, which the namespace's resolver starts with.
+bool LabSession::seedDefaultAdapter()
+{
+    host::EmulatedAdapter adapter;
+    adapter.guid = DefaultAdapterId;
+    adapter.connectionName = QStringLiteral("Ethernet");
+    adapter.description = QStringLiteral("Lab Ethernet Adapter");
+    adapter.interfaceIndex = 4;
+    adapter.macAddress = QStringLiteral("00-15-5D-4C-00-04");
+    adapter.deviceId = QStringLiteral("pci\\ven_8086&dev_15bb");
+    if (!m_host->addAdapter(adapter, m_values.value(QStringLiteral("user-dns-address"))))
+        return fail(QStringLiteral("Cannot seed the lab's default adapter"));
+    return true;
+}
+
+QProcessEnvironment LabSession::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(ResolverSwitch, m_values.value(QStringLiteral("client-namespace")));
+    return environment;
 }
 
 bool LabSession::startLab()
@@ -128,16 +163,26 @@ bool LabSession::prepareApplicationFolder()
             return fail(
                 QStringLiteral("Cannot copy '%1' of the application folder (is it built?)").arg(name));
     }
-    const QString self =
-        folder + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    if (!QFile::copy(QCoreApplication::applicationFilePath(), self))
+    // The tests' build of the service, which serves this program as its client.
+    if (!QFile::copy(QStringLiteral(ORVANE_RUNNER_TEST_SERVICE), folder + QStringLiteral("/runner-service.exe")))
+        return fail(QStringLiteral("Cannot copy the runner service into the application folder (is it built?)"));
+    if (!QFile::copy(QCoreApplication::applicationFilePath(), clientPath()))
         return fail(QStringLiteral("Cannot copy this program into the application folder"));
     return true;
+}
+
+QString LabSession::clientPath() const
+{
+    return m_workFolder.filePath(QStringLiteral("app/"))
+           + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 }
 
 bool LabSession::startRunnerService()
 {
     m_runner.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment runnerEnvironment = environment();
+    runnerEnvironment.insert(QStringLiteral("ORVANE_RUNNER_TEST_CLIENT"), clientPath());
+    m_runner.setProcessEnvironment(runnerEnvironment);
     m_runner.start(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("exec"),
                                           m_values.value(QStringLiteral("client-namespace")),
                                           m_workFolder.filePath(QStringLiteral("app/runner-service.exe"))});
@@ -148,10 +193,9 @@ bool LabSession::startRunnerService()
 
 int LabSession::runInside(const QStringList& arguments, int timeoutMs)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = this->environment();
     environment.insert(QString::fromLatin1(InsideMarker), QStringLiteral("1"));
-    for (const QString& key :
-         {QStringLiteral("server-address"), QStringLiteral("dns-address"), QStringLiteral("tunnel-name")})
+    for (const QString& key : InsideValues)
         environment.insert(environmentName(key), m_values.value(key));
     environment.insert(environmentName(QStringLiteral("user")), UserName);
     environment.insert(environmentName(QStringLiteral("password")), Password);
@@ -159,11 +203,9 @@ int LabSession::runInside(const QStringList& arguments, int timeoutMs)
     QProcess inside;
     inside.setProcessEnvironment(environment);
     inside.setProcessChannelMode(QProcess::ForwardedChannels);
-    const QString self = m_workFolder.filePath(QStringLiteral("app/")) +
-                         QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     inside.start(QStringLiteral("ip"), QStringList{QStringLiteral("netns"), QStringLiteral("exec"),
-                                                   m_values.value(QStringLiteral("client-namespace")), self} +
-                                           arguments);
+                                                   m_values.value(QStringLiteral("client-namespace")), clientPath()}
+                                           + arguments);
     if (!inside.waitForFinished(timeoutMs)) {
         stopProcess(inside);
         return -1;

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
@@ -21,6 +22,9 @@ public:
     // The lab account; its name and password need the management dialect's quoting.
     static const QString UserName;
     static const QString Password;
+    // The emulated host's default adapter ("Ethernet"), whose DNS servers the client
+    // namespace's resolver follows; it starts with the lab's user DNS server.
+    static const QString DefaultAdapterId;
 
     LabSession();
     ~LabSession();
@@ -32,8 +36,10 @@ public:
     static QString unavailableReason();
     // True in the copy that runs inside the client namespace.
     static bool isInside();
-    // Lab values handed to the copy inside: "server-address", "dns-address",
-    // "tunnel-name", "user", "password".
+    // Lab values handed to the copy inside: "server-address", "second-server-address",
+    // "dns-address" (the tunnel's DNS), "user-dns-address" (the user's own, outside
+    // the tunnel), "tunnel-name", "whoami-name" (each DNS server answers it with its
+    // own address), "blocked-name" (blocked by the DNS proxy), "user", "password".
     static QString value(const QString& key);
 
     bool start();
@@ -53,7 +59,12 @@ public:
 
 private:
     bool startLab();
+    bool seedDefaultAdapter();
+    // This process's environment with the lab's resolver switch.
+    QProcessEnvironment environment() const;
     bool prepareApplicationFolder();
+    // This program's copy in the application folder: the client the service serves.
+    QString clientPath() const;
     bool startRunnerService();
     void stop();
     bool fail(const QString& text);

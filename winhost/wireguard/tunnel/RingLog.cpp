@@ -9,7 +9,9 @@
 
 RingLog::RingLog(const std::string& path)
 {
-    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The file lies in a folder the client writes: a link put there must not
+    // make root truncate another file.
+    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (m_fd < 0)
         return;
     unsigned char header[8];

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <fcntl.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
+
+// A tunnel configuration is a few hundred bytes.
+const std::size_t MaximumFileSize = 1024 * 1024;
 
 std::string trimmed(const std::string& text)
 {
@@ -37,6 +41,19 @@ bool isNumber(const std::string& text)
 }
 
 // A value goes into one line of the control protocol: a line break would add a key.
+bool readWithoutFollowingLinks(const std::string& path, std::string* text)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    char buffer[4096];
+    ssize_t count = 0;
+    while ((count = ::read(descriptor, buffer, sizeof buffer)) > 0 && text->size() < MaximumFileSize)
+        text->append(buffer, static_cast<std::size_t>(count));
+    ::close(descriptor);
+    return count == 0;
+}
+
 bool isSingleLine(const std::string& text)
 {
     return text.find_first_of("\r\n") == std::string::npos;
@@ -46,11 +63,14 @@ bool isSingleLine(const std::string& text)
 
 bool TunnelConfig::read(const std::string& path, TunnelConfig* config, std::string* error)
 {
-    std::ifstream file(path);
-    if (!file) {
+    // The file lies in a folder the client writes: a link swapped in after the
+    // caller's check must not make root read another file.
+    std::string text;
+    if (!readWithoutFollowingLinks(path, &text)) {
         *error = "cannot read '" + path + "'";
         return false;
     }
+    std::istringstream file(text);
     *config = TunnelConfig();
     std::string section;
     std::string line;

@@ -1,0 +1,70 @@
+// The client program: one instance per user session, high-DPI set-up, options,
+// then the Application for the length of the event loop.
+
+#include "Application.h"
+#include "Brand.h"
+#include "ScaleSelection.h"
+#include "SingleInstance.h"
+#include "SysInfo.h"
+#include "TerminationSignal.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+namespace {
+
+Application::Options parseOptions(const QApplication& app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString());
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const bool classicOptionExists = Brand::classicViewSelectable && Brand::modernBuild;
+    const QCommandLineOption classic({QStringLiteral("c"), QStringLiteral("classic")},
+                                     QStringLiteral("Classic view."));
+    const QCommandLineOption setup({QStringLiteral("s"), QStringLiteral("setup")},
+                                   QStringLiteral("Initial setup."));
+    if (classicOptionExists)
+        parser.addOption(classic);
+    if (Brand::modernBuild)
+        parser.addOption(setup);
+    parser.process(app);
+
+    Application::Options options;
+    options.classicView = classicOptionExists ? parser.isSet(classic) : !Brand::modernBuild;
+    options.setupRequested = Brand::modernBuild && parser.isSet(setup);
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    ScaleSelection::applyEnvironment(650);
+
+    QApplication app(argc, argv);
+    SingleInstance instance(Brand::productName());
+    if (!instance.start(QString()))
+        return 0;
+
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(Brand::productName());
+    QApplication::setOrganizationName(Brand::organizationName());
+    QApplication::setOrganizationDomain(Brand::organizationDomain());
+    QApplication::setApplicationVersion(SysInfo().appVersion());
+    const Application::Options options = parseOptions(app);
+
+    // Before the Application, so that an end requested during its start waits
+    // for the event loop instead of killing the process half-way.
+    TerminationSignal termination;
+    int exitCode = 0;
+    {
+        Application application(options, &instance);
+        QObject::connect(&termination, &TerminationSignal::received, &application,
+                         &Application::onExitActionClicked);
+        exitCode = QApplication::exec();
+    }
+    return exitCode;
+}

@@ -1,0 +1,886 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>ConnectButton</name>
+    <message>
+        <location filename="../modern/ConnectButton.qml" line="14"/>
+        <source>Switch OFF</source>
+        <translation>Ausschalten</translation>
+    </message>
+    <message>
+        <location filename="../modern/ConnectButton.qml" line="14"/>
+        <source>Switch ON</source>
+        <translation>Einschalten</translation>
+    </message>
+</context>
+<context>
+    <name>LocationCard</name>
+    <message>
+        <location filename="../modern/LocationCard.qml" line="15"/>
+        <source>Location: %1</source>
+        <translation>Standort: %1</translation>
+    </message>
+    <message>
+        <location filename="../modern/LocationCard.qml" line="29"/>
+        <source>Not selected</source>
+        <translation>Nicht gewählt</translation>
+    </message>
+</context>
+<context>
+    <name>LogWindow</name>
+    <message>
+        <location filename="../modern/LogWindow.qml" line="10"/>
+        <source>Log</source>
+        <translation>Protokoll</translation>
+    </message>
+    <message>
+        <location filename="../modern/LogWindow.qml" line="27"/>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <location filename="../modern/LogWindow.qml" line="28"/>
+        <source>Autoscroll</source>
+        <translation>Automatisch scrollen</translation>
+    </message>
+</context>
+<context>
+    <name>LoginPage</name>
+    <message>
+        <location filename="../modern/LoginPage.qml" line="24"/>
+        <source>The username or password is not correct</source>
+        <translation>Benutzername oder Passwort ist nicht korrekt</translation>
+    </message>
+    <message>
+        <location filename="../modern/LoginPage.qml" line="48"/>
+        <source>The server did not answer. Please try again.</source>
+        <translation>Der Server hat nicht geantwortet. Bitte erneut versuchen.</translation>
+    </message>
+    <message>
+        <location filename="../modern/LoginPage.qml" line="104"/>
+        <source>Login to your account</source>
+        <translation>Bei Ihrem Konto anmelden</translation>
+    </message>
+    <message>
+        <location filename="../modern/LoginPage.qml" line="113"/>
+        <source>Username</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <location filename="../modern/LoginPage.qml" line="114"/>
+        <source>Your user name</source>
+        <translation>Ihr Benutzername</translation>
+    </message>
+    <message>
+        <location filename="../modern/LoginPage.qml" line="122"/>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <location filename="../modern/LoginPage.qml" line="123"/>
+        <source>Your password</source>
+        <translation>Ihr Passwort</translation>
+    </message>
+    <message>
+        <location filename="../modern/LoginPage.qml" line="134"/>
+        <source>Remember me</source>
+        <translation>Angemeldet bleiben</translation>
+    </message>
+    <message>
+        <location filename="../modern/LoginPage.qml" line="140"/>
+        <source>Forgot password</source>
+        <translation>Passwort vergessen</translation>
+    </message>
+    <message>
+        <location filename="../modern/LoginPage.qml" line="160"/>
+        <source>Log in</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <location filename="../modern/LoginPage.qml" line="168"/>
+        <source>No account?</source>
+        <translation>Kein Konto?</translation>
+    </message>
+    <message>
+        <location filename="../modern/LoginPage.qml" line="171"/>
+        <source>Sign up</source>
+        <translation>Registrieren</translation>
+    </message>
+    <message>
+        <location filename="../modern/LoginPage.qml" line="188"/>
+        <source>Logging in</source>
+        <translation>Anmeldung läuft</translation>
+    </message>
+</context>
+<context>
+    <name>MenuPanel</name>
+    <message>
+        <location filename="../modern/MenuPanel.qml" line="32"/>
+        <source>Menu</source>
+        <translation>Menü</translation>
+    </message>
+    <message>
+        <location filename="../modern/MenuPanel.qml" line="37"/>
+        <source>Show menu texts</source>
+        <translation>Menütexte zeigen</translation>
+    </message>
+    <message>
+        <location filename="../modern/MenuPanel.qml" line="37"/>
+        <source>Show icons only</source>
+        <translation>Nur Symbole zeigen</translation>
+    </message>
+    <message>
+        <location filename="../modern/MenuPanel.qml" line="41"/>
+        <source>Server list</source>
+        <translation>Serverliste</translation>
+    </message>
+    <message>
+        <location filename="../modern/MenuPanel.qml" line="42"/>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <location filename="../modern/MenuPanel.qml" line="44"/>
+        <source>Dark mode</source>
+        <translation>Dunkler Modus</translation>
+    </message>
+    <message>
+        <location filename="../modern/MenuPanel.qml" line="49"/>
+        <source>Wide screen</source>
+        <translation>Breitbild</translation>
+    </message>
+    <message>
+        <location filename="../modern/MenuPanel.qml" line="54"/>
+        <source>Feedback</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <location filename="../modern/MenuPanel.qml" line="55"/>
+        <source>Account</source>
+        <translation>Konto</translation>
+    </message>
+    <message>
+        <location filename="../modern/MenuPanel.qml" line="56"/>
+        <source>About</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <location filename="../modern/MenuPanel.qml" line="58"/>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>NAboutDialog</name>
+    <message>
+        <location filename="../modern/NAboutDialog.qml" line="6"/>
+        <source>About</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <location filename="../modern/NAboutDialog.qml" line="13"/>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <location filename="../modern/NAboutDialog.qml" line="16"/>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>NAccountDialog</name>
+    <message>
+        <location filename="../modern/NAccountDialog.qml" line="7"/>
+        <source>Account</source>
+        <translation>Konto</translation>
+    </message>
+    <message>
+        <location filename="../modern/NAccountDialog.qml" line="22"/>
+        <source>Username</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <location filename="../modern/NAccountDialog.qml" line="23"/>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <location filename="../modern/NAccountDialog.qml" line="24"/>
+        <source>Updated</source>
+        <translation>Aktualisiert</translation>
+    </message>
+    <message>
+        <location filename="../modern/NAccountDialog.qml" line="25"/>
+        <source>Created</source>
+        <translation>Erstellt</translation>
+    </message>
+    <message>
+        <location filename="../modern/NAccountDialog.qml" line="35"/>
+        <source>Log out</source>
+        <translation>Abmelden</translation>
+    </message>
+    <message>
+        <location filename="../modern/NAccountDialog.qml" line="36"/>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>NAddIpAddressDialog</name>
+    <message>
+        <location filename="../modern/NAddIpAddressDialog.qml" line="8"/>
+        <source>Add IP address</source>
+        <translation>IP-Adresse hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../modern/NAddIpAddressDialog.qml" line="26"/>
+        <source>Enter an IP address</source>
+        <translation>IP-Adresse eingeben</translation>
+    </message>
+    <message>
+        <location filename="../modern/NAddIpAddressDialog.qml" line="29"/>
+        <source>Enter four numbers from 0 to 255, such as 10.0.0.1</source>
+        <translation>Vier Zahlen von 0 bis 255 eingeben, etwa 10.0.0.1</translation>
+    </message>
+    <message>
+        <location filename="../modern/NAddIpAddressDialog.qml" line="33"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location filename="../modern/NAddIpAddressDialog.qml" line="34"/>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>NBugReportDialog</name>
+    <message>
+        <location filename="../modern/NBugReportDialog.qml" line="10"/>
+        <source>Feedback</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <location filename="../modern/NBugReportDialog.qml" line="48"/>
+        <location filename="../modern/NBugReportDialog.qml" line="53"/>
+        <source>I would like to</source>
+        <translation>Ich möchte</translation>
+    </message>
+    <message>
+        <location filename="../modern/NBugReportDialog.qml" line="54"/>
+        <source>Report a bug</source>
+        <translation>Einen Fehler melden</translation>
+    </message>
+    <message>
+        <location filename="../modern/NBugReportDialog.qml" line="54"/>
+        <source>Send a suggestion</source>
+        <translation>Einen Vorschlag senden</translation>
+    </message>
+    <message>
+        <location filename="../modern/NBugReportDialog.qml" line="61"/>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <location filename="../modern/NBugReportDialog.qml" line="68"/>
+        <source>Email</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
+        <location filename="../modern/NBugReportDialog.qml" line="71"/>
+        <source>Enter an e-mail address such as name@example.com</source>
+        <translation>E-Mail-Adresse wie name@example.com eingeben</translation>
+    </message>
+    <message>
+        <location filename="../modern/NBugReportDialog.qml" line="76"/>
+        <location filename="../modern/NBugReportDialog.qml" line="89"/>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <location filename="../modern/NBugReportDialog.qml" line="87"/>
+        <source>What happened, and what did you expect?</source>
+        <translation>Was ist passiert, und was haben Sie erwartet?</translation>
+    </message>
+    <message>
+        <location filename="../modern/NBugReportDialog.qml" line="100"/>
+        <source>Attach logs</source>
+        <translation>Protokolle anhängen</translation>
+    </message>
+    <message>
+        <location filename="../modern/NBugReportDialog.qml" line="109"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location filename="../modern/NBugReportDialog.qml" line="110"/>
+        <source>Sending…</source>
+        <translation>Wird gesendet…</translation>
+    </message>
+    <message>
+        <location filename="../modern/NBugReportDialog.qml" line="110"/>
+        <source>Submit</source>
+        <translation>Senden</translation>
+    </message>
+</context>
+<context>
+    <name>NKillSwitchEventDialog</name>
+    <message>
+        <location filename="../modern/NKillSwitchEventDialog.qml" line="8"/>
+        <source>Killswitch event</source>
+        <translation>Kill-Switch-Ereignis</translation>
+    </message>
+    <message>
+        <location filename="../modern/NKillSwitchEventDialog.qml" line="13"/>
+        <source>Connection to Internet is blocked</source>
+        <translation>Die Verbindung zum Internet ist gesperrt</translation>
+    </message>
+    <message>
+        <location filename="../modern/NKillSwitchEventDialog.qml" line="15"/>
+        <source>Restore connection</source>
+        <translation>Verbindung wiederherstellen</translation>
+    </message>
+</context>
+<context>
+    <name>NSplitTunnelingDialog</name>
+    <message>
+        <location filename="../modern/NSplitTunnelingDialog.qml" line="9"/>
+        <source>Split Tunneling</source>
+        <translation>Split Tunneling</translation>
+    </message>
+    <message>
+        <location filename="../modern/NSplitTunnelingDialog.qml" line="13"/>
+        <location filename="../modern/NSplitTunnelingDialog.qml" line="15"/>
+        <source>Enabled</source>
+        <translation>Aktiviert</translation>
+    </message>
+    <message>
+        <location filename="../modern/NSplitTunnelingDialog.qml" line="42"/>
+        <source>No items to display</source>
+        <translation>Keine Einträge vorhanden</translation>
+    </message>
+    <message>
+        <location filename="../modern/NSplitTunnelingDialog.qml" line="48"/>
+        <source>Add address</source>
+        <translation>Adresse hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../modern/NSplitTunnelingDialog.qml" line="49"/>
+        <source>Add app</source>
+        <translation>App hinzufügen</translation>
+    </message>
+    <message>
+        <location filename="../modern/NSplitTunnelingDialog.qml" line="55"/>
+        <source>Apps cannot be added: traffic is split by address only.</source>
+        <translation>Apps lassen sich nicht hinzufügen: Der Verkehr wird nur nach Adresse aufgeteilt.</translation>
+    </message>
+    <message>
+        <location filename="../modern/NSplitTunnelingDialog.qml" line="57"/>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>NThreatSecuredDialog</name>
+    <message>
+        <location filename="../modern/NThreatSecuredDialog.qml" line="8"/>
+        <source>Threat secured</source>
+        <translation>Bedrohung abgewehrt</translation>
+    </message>
+    <message>
+        <location filename="../modern/NThreatSecuredDialog.qml" line="18"/>
+        <source>We’ve safely aborted connection on</source>
+        <translation>Wir haben die Verbindung zu</translation>
+    </message>
+    <message>
+        <location filename="../modern/NThreatSecuredDialog.qml" line="18"/>
+        <source>because it was infected</source>
+        <translation>sicher abgebrochen, da sie infiziert war</translation>
+    </message>
+    <message>
+        <location filename="../modern/NThreatSecuredDialog.qml" line="21"/>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>PageHeader</name>
+    <message>
+        <location filename="../modern/PageHeader.qml" line="18"/>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+</context>
+<context>
+    <name>ServerListPage</name>
+    <message>
+        <location filename="../modern/ServerListPage.qml" line="94"/>
+        <source>Server list</source>
+        <translation>Serverliste</translation>
+    </message>
+    <message>
+        <location filename="../modern/ServerListPage.qml" line="102"/>
+        <source>Search location</source>
+        <translation>Standort suchen</translation>
+    </message>
+    <message>
+        <location filename="../modern/ServerListPage.qml" line="115"/>
+        <source>Recommended</source>
+        <translation>Empfohlen</translation>
+    </message>
+    <message>
+        <location filename="../modern/ServerListPage.qml" line="116"/>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <location filename="../modern/ServerListPage.qml" line="117"/>
+        <source>Recent</source>
+        <translation>Zuletzt</translation>
+    </message>
+    <message>
+        <location filename="../modern/ServerListPage.qml" line="160"/>
+        <source>Servers</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <location filename="../modern/ServerListPage.qml" line="182"/>
+        <source>No items to display</source>
+        <translation>Keine Einträge vorhanden</translation>
+    </message>
+</context>
+<context>
+    <name>ServerRow</name>
+    <message>
+        <location filename="../modern/ServerRow.qml" line="58"/>
+        <source>Fastest server in %1</source>
+        <translation>Schnellster Server in %1</translation>
+    </message>
+    <message>
+        <location filename="../modern/ServerRow.qml" line="65"/>
+        <source>Remove from favourites</source>
+        <translation>Aus Favoriten entfernen</translation>
+    </message>
+    <message>
+        <location filename="../modern/ServerRow.qml" line="65"/>
+        <source>Add to favourites</source>
+        <translation>Zu Favoriten hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsConnection</name>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="43"/>
+        <source>Enter an address such as 9.9.9.9</source>
+        <translation>Adresse wie 9.9.9.9 eingeben</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="50"/>
+        <source>Protocol</source>
+        <translation>Protokoll</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="52"/>
+        <source>OpenVPN (UDP)</source>
+        <translation>OpenVPN (UDP)</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="53"/>
+        <source>OpenVPN (TCP)</source>
+        <translation>OpenVPN (TCP)</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="55"/>
+        <source>Stealth</source>
+        <translation>Stealth</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="56"/>
+        <source>Looks like web traffic on port 443</source>
+        <translation>Wirkt wie Webverkehr auf Port 443</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="62"/>
+        <source>Fast, modern, secure VPN channel</source>
+        <translation>Schneller, moderner, sicherer VPN-Kanal</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="67"/>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="71"/>
+        <source>UDP port</source>
+        <translation>UDP-Port</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="79"/>
+        <source>TCP port</source>
+        <translation>TCP-Port</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="87"/>
+        <location filename="../modern/SettingsConnection.qml" line="89"/>
+        <source>IPv6</source>
+        <translation>IPv6</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="88"/>
+        <source>Off keeps IPv6 traffic from leaking past the tunnel</source>
+        <translation>Aus verhindert, dass IPv6-Verkehr am Tunnel vorbeifließt</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="96"/>
+        <source>Changes apply at the next connection.</source>
+        <translation>Änderungen gelten ab der nächsten Verbindung.</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="101"/>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="103"/>
+        <source>Obtain automatically</source>
+        <translation>Automatisch beziehen</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="104"/>
+        <source>Use custom addresses</source>
+        <translation>Eigene Adressen verwenden</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="108"/>
+        <source>Threat protection</source>
+        <translation>Bedrohungsschutz</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="109"/>
+        <source>Blocks known malicious domains</source>
+        <translation>Sperrt bekannte schädliche Domains</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="122"/>
+        <source>Preferred DNS server</source>
+        <translation>Bevorzugter DNS-Server</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="132"/>
+        <source>Alternate DNS server</source>
+        <translation>Alternativer DNS-Server</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="141"/>
+        <location filename="../modern/SettingsConnection.qml" line="143"/>
+        <source>Split tunnelling</source>
+        <translation>Split Tunneling</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="144"/>
+        <source>On</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="144"/>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsConnection.qml" line="145"/>
+        <source>Configure</source>
+        <translation>Einrichten</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsGeneral</name>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="55"/>
+        <source>Authentication</source>
+        <translation>Anmeldung</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="59"/>
+        <source>Username</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="60"/>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="64"/>
+        <source>Update</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="76"/>
+        <source>Startup</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="78"/>
+        <location filename="../modern/SettingsGeneral.qml" line="79"/>
+        <source>Launch at system start</source>
+        <translation>Beim Systemstart öffnen</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="82"/>
+        <location filename="../modern/SettingsGeneral.qml" line="84"/>
+        <source>Connect to the last location</source>
+        <translation>Mit dem letzten Standort verbinden</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="83"/>
+        <source>Connects as soon as the app starts</source>
+        <translation>Verbindet, sobald die App startet</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="87"/>
+        <location filename="../modern/SettingsGeneral.qml" line="90"/>
+        <source>Start minimized</source>
+        <translation>Minimiert starten</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="95"/>
+        <source>Disabled</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="96"/>
+        <source>In the system tray</source>
+        <translation>Im Infobereich</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="97"/>
+        <source>In the taskbar</source>
+        <translation>In der Taskleiste</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="105"/>
+        <location filename="../modern/SettingsGeneral.qml" line="107"/>
+        <location filename="../modern/SettingsGeneral.qml" line="112"/>
+        <source>Kill switch</source>
+        <translation>Kill Switch</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="108"/>
+        <source>Blocks the internet when the VPN drops</source>
+        <translation>Sperrt das Internet, wenn das VPN abbricht</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="118"/>
+        <location filename="../modern/SettingsGeneral.qml" line="124"/>
+        <source>Allow access to local network devices such as shares printers</source>
+        <translation>Zugriff auf lokale Netzwerkgeräte wie Freigaben und Drucker erlauben</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="119"/>
+        <source>Needs the kill switch</source>
+        <translation>Erfordert den Kill Switch</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="131"/>
+        <source>Miscellaneous</source>
+        <translation>Sonstiges</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="133"/>
+        <location filename="../modern/SettingsGeneral.qml" line="134"/>
+        <source>Reconnect after an error</source>
+        <translation>Nach einem Fehler neu verbinden</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="137"/>
+        <location filename="../modern/SettingsGeneral.qml" line="138"/>
+        <source>Show notifications</source>
+        <translation>Benachrichtigungen zeigen</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="142"/>
+        <location filename="../modern/SettingsGeneral.qml" line="143"/>
+        <source>Update automatically</source>
+        <translation>Automatisch aktualisieren</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="146"/>
+        <location filename="../modern/SettingsGeneral.qml" line="149"/>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="155"/>
+        <location filename="../modern/SettingsGeneral.qml" line="158"/>
+        <source>Scale (restart required)</source>
+        <translation>Skalierung (Neustart nötig)</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="164"/>
+        <location filename="../modern/SettingsGeneral.qml" line="167"/>
+        <source>Scroll bars</source>
+        <translation>Bildlaufleisten</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="168"/>
+        <source>Auto</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="168"/>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="168"/>
+        <source>On</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="173"/>
+        <source>Log</source>
+        <translation>Protokoll</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="174"/>
+        <source>What the app did, for support</source>
+        <translation>Was die App getan hat, für den Support</translation>
+    </message>
+    <message>
+        <location filename="../modern/SettingsGeneral.qml" line="175"/>
+        <source>Show logs</source>
+        <translation>Protokolle zeigen</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPage</name>
+    <message>
+        <location filename="../modern/SettingsPage.qml" line="23"/>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+</context>
+<context>
+    <name>VpnConnectionHandler</name>
+    <message>
+        <location filename="../shared/VpnConnectionHandler.js" line="14"/>
+        <source>VPN connection already exists</source>
+        <translation>Es besteht bereits eine VPN-Verbindung</translation>
+    </message>
+    <message>
+        <location filename="../shared/VpnConnectionHandler.js" line="23"/>
+        <source>Disconnection in progress...</source>
+        <translation>Verbindung wird getrennt...</translation>
+    </message>
+    <message>
+        <location filename="../shared/VpnConnectionHandler.js" line="48"/>
+        <source>Connecting…</source>
+        <translation>Verbinde…</translation>
+    </message>
+    <message>
+        <location filename="../shared/VpnConnectionHandler.js" line="50"/>
+        <source>Protected</source>
+        <translation>Geschützt</translation>
+    </message>
+    <message>
+        <location filename="../shared/VpnConnectionHandler.js" line="52"/>
+        <source>Disconnecting…</source>
+        <translation>Trenne…</translation>
+    </message>
+    <message>
+        <location filename="../shared/VpnConnectionHandler.js" line="54"/>
+        <source>Not protected</source>
+        <translation>Nicht geschützt</translation>
+    </message>
+</context>
+<context>
+    <name>VpnPage</name>
+    <message>
+        <location filename="../modern/VpnPage.qml" line="15"/>
+        <source>System service is not running!</source>
+        <translation>Der Systemdienst läuft nicht!</translation>
+    </message>
+    <message>
+        <location filename="../modern/VpnPage.qml" line="52"/>
+        <source>Menu</source>
+        <translation>Menü</translation>
+    </message>
+    <message>
+        <location filename="../modern/VpnPage.qml" line="83"/>
+        <source>Your traffic goes through %1</source>
+        <translation>Ihr Verkehr läuft über %1</translation>
+    </message>
+    <message>
+        <location filename="../modern/VpnPage.qml" line="84"/>
+        <source>Connecting to %1</source>
+        <translation>Verbinde mit %1</translation>
+    </message>
+    <message>
+        <location filename="../modern/VpnPage.qml" line="85"/>
+        <source>Your connection is not private</source>
+        <translation>Ihre Verbindung ist nicht privat</translation>
+    </message>
+    <message>
+        <location filename="../modern/VpnPage.qml" line="136"/>
+        <source>Connection time</source>
+        <translation>Verbindungsdauer</translation>
+    </message>
+    <message>
+        <location filename="../modern/VpnPage.qml" line="142"/>
+        <source>Received</source>
+        <translation>Empfangen</translation>
+    </message>
+    <message>
+        <location filename="../modern/VpnPage.qml" line="148"/>
+        <source>Sent</source>
+        <translation>Gesendet</translation>
+    </message>
+    <message>
+        <location filename="../modern/VpnPage.qml" line="157"/>
+        <source>Protocol: %1 · DNS: %2</source>
+        <translation>Protokoll: %1 · DNS: %2</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <location filename="../classic/main.qml" line="109"/>
+        <location filename="../classic/main.qml" line="118"/>
+        <source>Server list</source>
+        <translation>Serverliste</translation>
+    </message>
+    <message>
+        <location filename="../classic/main.qml" line="110"/>
+        <location filename="../classic/main.qml" line="137"/>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <location filename="../classic/main.qml" line="111"/>
+        <source>Feedback</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <location filename="../classic/main.qml" line="112"/>
+        <source>About</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <location filename="../classic/main.qml" line="113"/>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <location filename="../classic/main.qml" line="150"/>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <location filename="../classic/main.qml" line="151"/>
+        <source>Advanced</source>
+        <translation>Erweitert</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,221 @@
+import QtQuick 2.15
+import QtQuick.Window 2.15
+import QtQuick.Controls 2.15
+import "n.controls"
+import "../shared/MainWindowActions.js" as Actions
+
+// The modern main window: slim (540) with pages sliding over the VPN page, or
+// wide (1440) with the server list or the settings beside it.
+ApplicationWindow {
+    id: mainWindow
+    readonly property bool wide: modernUiSettings.wideMode
+    readonly property int windowWidth: wide ? 1440 : 540
+
+    property bool serviceError: false
+    property bool loginVisible: true
+    property string slimPage: "" // "", "servers" or "settings"
+    property var dialogs: ({ about: null, account: null, feedback: null, addIpAddress: null,
+                             splitTunneling: null, threatSecured: null, killSwitchEvent: null })
+    readonly property var dialogFiles: ({ about: "NAboutDialog.qml", account: "NAccountDialog.qml",
+                                          feedback: "NBugReportDialog.qml", addIpAddress: "NAddIpAddressDialog.qml",
+                                          splitTunneling: "NSplitTunnelingDialog.qml",
+                                          threatSecured: "NThreatSecuredDialog.qml",
+                                          killSwitchEvent: "NKillSwitchEventDialog.qml" })
+    property var logWindow: null
+
+    visible: false
+    title: "Orvane VPN"
+    width: windowWidth
+    height: 812
+    minimumWidth: windowWidth
+    maximumWidth: windowWidth
+    minimumHeight: 812
+    maximumHeight: 812
+    color: Ui.appBackground
+    font.family: Ui.fontFamily
+
+    FontLoader { source: "qrc:/resources/fonts/Inter-Regular.otf" }
+    FontLoader { source: "qrc:/resources/fonts/Inter-SemiBold.otf" }
+    FontLoader { source: "qrc:/resources/fonts/MaterialIcons-Regular.ttf" }
+
+    // Called by the client by name.
+    function raiseMainWindow() {
+        if (!visible || visibility === Window.Minimized)
+            showNormal()
+        raise()
+        requestActivate()
+    }
+    function saveUnsavedData() { settingsPage.saveData() }
+    function setCriticalServiceError() { serviceError = true }
+    function gotoLoginPage() {
+        for (var name in dialogs)
+            if (dialogs[name])
+                dialogs[name].close()
+        menu.close()
+        slimPage = ""
+        loginVisible = true
+    }
+    function triggerVpnState() { vpnPage.pressConnect() }
+    function raiseSettingsWindow() {
+        raiseMainWindow()
+        showSettings()
+    }
+
+    function showServerList() {
+        if (wide)
+            modernUiSettings.serverListVisibleInWideMode = true
+        else
+            slimPage = "servers"
+        serverListPage.focusSearch()
+    }
+    function showSettings() {
+        if (wide)
+            modernUiSettings.serverListVisibleInWideMode = false
+        else
+            slimPage = "settings"
+    }
+    function closeSlimPage() {
+        slimPage = ""
+        vpnPage.forceActiveFocus()
+    }
+
+    // Dialogs are made on first use and kept.
+    function dialog(name) {
+        if (!dialogs[name]) {
+            var all = dialogs
+            all[name] = Actions.makeDialog(Qt.resolvedUrl(dialogFiles[name]), mainWindow.contentItem, openDialog)
+            dialogs = all
+        }
+        return dialogs[name]
+    }
+    function openDialog(name) {
+        var object = dialog(name)
+        if (object)
+            object.open()
+        return object
+    }
+    function showLogWindow() {
+        if (!logWindow) {
+            var component = Qt.createComponent(Qt.resolvedUrl("LogWindow.qml"))
+            logWindow = component.status === Component.Ready ? component.createObject(mainWindow) : null
+            if (!logWindow) {
+                logger.qmlLog("MainWindow", "Cannot create object 'LogWindow.qml'")
+                return
+            }
+        }
+        logWindow.show()
+        logWindow.raise()
+    }
+
+    // Closing keeps the client running in the tray.
+    onClosing: Actions.closeToTray(mainWindow, close)
+    onWideChanged: {
+        slimPage = ""
+        if (wide) {
+            modernUiSettings.serverListVisibleInWideMode = true
+            x = Screen.virtualX + (Screen.width - windowWidth) / 2
+        }
+    }
+
+    Shortcut {
+        sequence: StandardKey.Cancel
+        enabled: !mainWindow.wide && mainWindow.slimPage !== "" && !mainWindow.loginVisible
+        onActivated: {
+            if (mainWindow.slimPage === "settings")
+                settingsPage.saveData()
+            mainWindow.closeSlimPage()
+        }
+    }
+
+    Connections {
+        target: dnsProxy
+        function onNewThreatDetected(domain) {
+            var threat = mainWindow.dialog("threatSecured")
+            if (threat) {
+                threat.domain = domain
+                threat.open()
+            }
+        }
+    }
+    Connections {
+        target: vpnCore
+        function onKillSwitchEventActivated() { mainWindow.openDialog("killSwitchEvent") }
+    }
+
+    // Wide: two cards side by side; slim: the VPN page with the other pages over it.
+    Rectangle {
+        id: sidePane
+        readonly property bool showing: mainWindow.wide || mainWindow.slimPage !== ""
+        readonly property bool serversShown: mainWindow.wide ? modernUiSettings.serverListVisibleInWideMode
+                                                              : mainWindow.slimPage === "servers"
+        z: 1
+        visible: showing || slideIn.running
+        x: mainWindow.wide ? 16 : (showing ? 0 : mainWindow.width)
+        y: mainWindow.wide ? 16 : 0
+        width: mainWindow.wide ? (mainWindow.width - 48) / 2 : mainWindow.width
+        height: mainWindow.wide ? mainWindow.height - 32 : mainWindow.height
+        radius: mainWindow.wide ? 16 : 0
+        color: Ui.appBackground
+        border.width: mainWindow.wide ? 1 : 0
+        border.color: Ui.border
+        Behavior on x { enabled: !mainWindow.wide; NumberAnimation { id: slideIn; duration: 220; easing.type: Easing.OutCubic } }
+
+        ServerListPage {
+            id: serverListPage
+            anchors.fill: parent
+            anchors.bottomMargin: 8
+            visible: sidePane.serversShown
+            backVisible: !mainWindow.wide
+            onBack: mainWindow.closeSlimPage()
+            onPicked: if (!mainWindow.wide) mainWindow.closeSlimPage()
+        }
+        SettingsPage {
+            id: settingsPage
+            anchors.fill: parent
+            visible: !sidePane.serversShown
+            backVisible: !mainWindow.wide
+            onBack: mainWindow.closeSlimPage()
+            onShowLogsRequested: mainWindow.showLogWindow()
+            onSplitTunnelingRequested: mainWindow.openDialog("splitTunneling")
+        }
+    }
+
+    Rectangle {
+        id: vpnPane
+        x: mainWindow.wide ? sidePane.x + sidePane.width + 16 : 0
+        y: mainWindow.wide ? 16 : 0
+        width: mainWindow.wide ? sidePane.width : mainWindow.width
+        height: mainWindow.wide ? mainWindow.height - 32 : mainWindow.height
+        radius: mainWindow.wide ? 16 : 0
+        color: Ui.appBackground
+        border.width: mainWindow.wide ? 1 : 0
+        border.color: Ui.border
+        VpnPage {
+            id: vpnPage
+            anchors.fill: parent
+            serviceError: mainWindow.serviceError
+            onMenuRequested: menu.open()
+            onServerListRequested: mainWindow.showServerList()
+        }
+    }
+
+    MenuPanel {
+        id: menu
+        objectName: "menu"
+        onServerListRequested: mainWindow.showServerList()
+        onSettingsRequested: mainWindow.showSettings()
+        onDialogRequested: mainWindow.openDialog(name)
+    }
+
+    LoginPage {
+        id: loginPage
+        anchors.fill: parent
+        z: 2
+        visible: mainWindow.loginVisible
+        onLoginPassed: {
+            mainWindow.loginVisible = false
+            qmlApp.loginPassed()
+            qmlApp.checkForNewUpdate()
+        }
+    }
+}

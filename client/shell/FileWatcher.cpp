@@ -1,0 +1,120 @@
+#include "FileWatcher.h"
+
+#include <QDebug>
+#include <QStringList>
+
+namespace {
+
+const QString RecordTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+const int RecordFieldCount = 4;
+
+QDateTime currentSecond()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return now.addMSecs(-now.time().msec());
+}
+
+} // namespace
+
+FileWatcher::FileWatcher(QObject* parent)
+    : QObject(parent), m_timer(this), m_watcher(this), m_startTime(currentSecond())
+{
+    setObjectName(QStringLiteral("FileWatcher"));
+    connect(&m_timer, &QTimer::timeout, this, &FileWatcher::onTimerEvent);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FileWatcher::onFileChanged);
+}
+
+bool FileWatcher::start(const QString& path, bool tsv, bool verbose)
+{
+    m_tsv = tsv;
+    m_verbose = verbose;
+    if (m_verbose)
+        logInfo(QStringLiteral("Using filename '%1'").arg(path));
+
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        logCritical(QStringLiteral("Can't open file '%1'!").arg(path));
+        return false;
+    }
+    if (!m_watcher.files().isEmpty())
+        m_watcher.removePaths(m_watcher.files());
+    m_watcher.addPath(path);
+    m_timer.start(PollIntervalMs);
+    return true;
+}
+
+void FileWatcher::onFileChanged(QString)
+{
+    readNewLines();
+}
+
+void FileWatcher::onTimerEvent()
+{
+    readNewLines();
+}
+
+void FileWatcher::readNewLines()
+{
+    if (!m_file.isOpen())
+        return;
+    // A file emptied under us (the proxy's logs are at each start) is read anew.
+    if (m_file.size() < m_file.pos()) {
+        m_file.seek(0);
+        m_partialLine.clear();
+    }
+    m_partialLine += m_file.readAll();
+    int lineEnd;
+    while ((lineEnd = m_partialLine.indexOf('\n')) >= 0) {
+        QString line = QString::fromUtf8(m_partialLine.left(lineEnd));
+        m_partialLine.remove(0, lineEnd + 1);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.isEmpty() || line == m_lastLine)
+            continue;
+        m_lastLine = line;
+        processLine(line);
+    }
+}
+
+void FileWatcher::processLine(const QString& line)
+{
+    if (m_tsv)
+        processRecord(line);
+    else
+        emit lineReaded(line);
+}
+
+// A blocked-name record: "[date time]", client address, queried name, rule.
+void FileWatcher::processRecord(const QString& line)
+{
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    QDateTime time;
+    if (fields.size() == RecordFieldCount) {
+        QString stamp = fields.at(0);
+        stamp.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+        time = QDateTime::fromString(stamp, RecordTimeFormat);
+    }
+    if (!time.isValid()) {
+        logCritical(QStringLiteral("Can't process line (%1)").arg(line));
+        return;
+    }
+    const bool isNew = time >= m_startTime;
+    if (m_verbose) {
+        logInfo(QStringList{isNew ? QStringLiteral("N") : QStringLiteral("P"),
+                            QDateTime::currentDateTime().toString(RecordTimeFormat),
+                            time.toString(RecordTimeFormat), fields.at(2)}
+                    .join(QStringLiteral(" - ")));
+    }
+    if (isNew)
+        emit lineReaded(fields.at(2));
+}
+
+void FileWatcher::logInfo(const QString& text) const
+{
+    qInfo().noquote() << objectName() + QStringLiteral(": ") + text;
+}
+
+void FileWatcher::logCritical(const QString& text) const
+{
+    qCritical().noquote() << objectName() + QStringLiteral(": ") + text;
+}

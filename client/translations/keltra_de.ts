@@ -1,0 +1,641 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>Application</name>
+    <message>
+        <source>Installation is not valid!</source>
+        <translation>Die Installation ist ungültig!</translation>
+    </message>
+    <message>
+        <source>Cannot find usable network interfaces!</source>
+        <translation>Keine nutzbaren Netzwerkschnittstellen gefunden!</translation>
+    </message>
+    <message>
+        <source>Settings are not writeable! Check config file!</source>
+        <translation>Die Einstellungen sind nicht beschreibbar! Bitte die Konfigurationsdatei prüfen!</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Getrennt</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Verbunden</translation>
+    </message>
+    <message>
+        <source>will be keep running in background</source>
+        <translation>läuft im Hintergrund weiter</translation>
+    </message>
+</context>
+<context>
+    <name>ClassicTheme</name>
+    <message>
+        <source>Background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Header background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Header active color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Section color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Textfield border color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings header background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button background color (pressed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button text color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Button text color (pressed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Label 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Label 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Label 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Label 4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Label 5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Label opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grey label opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Small grey label opacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Combobox uses listView theme</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Active color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Item background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Separator color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RadioButton background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RadioButton border color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RadioButton color (selected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch background color (checked)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch indicator color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch indicator color (checked)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tab background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tab font color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tab color (non selected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tab color (selected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings button background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings button background color (pressed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings button icon color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings button text color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings button text color (pressed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Circles color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (connected state, color 1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (connected state, color 2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (connected state, color 3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (disconnected state, color 1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (disconnected state, color 2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (disconnected state, color 3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN switch background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN switch label color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duration background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duration label color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timer label color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background image (400x650)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logo image (400x50)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show logs</source>
+        <translation type="unfinished">Protokolle anzeigen</translation>
+    </message>
+    <message>
+        <source>Use dark style</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionState</name>
+    <message>
+        <source>Disconnected</source>
+        <translation>Getrennt</translation>
+    </message>
+    <message>
+        <source>Preparing</source>
+        <translation>Vorbereitung</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Verbinde...</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Verbunden</translation>
+    </message>
+    <message>
+        <source>Disconnecting...</source>
+        <translation>Trenne...</translation>
+    </message>
+    <message>
+        <source>Reconnecting...</source>
+        <translation>Verbinde erneut...</translation>
+    </message>
+    <message>
+        <source>Error!</source>
+        <translation>Fehler!</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
+</context>
+<context>
+    <name>CriticalMessageWindow</name>
+    <message>
+        <source>Critical error, exiting (Click &apos;Show logs&apos; for details).</source>
+        <translation>Kritischer Fehler, das Programm wird beendet (Details unter „Protokolle anzeigen“).</translation>
+    </message>
+    <message>
+        <source>Show logs</source>
+        <translation>Protokolle anzeigen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>Installation</name>
+    <message>
+        <source>Couldn&apos;t detect any system tray on this system.</source>
+        <translation>Auf diesem System wurde kein Infobereich gefunden.</translation>
+    </message>
+</context>
+<context>
+    <name>Location</name>
+    <message>
+        <source>Not set</source>
+        <translation>Nicht gesetzt</translation>
+    </message>
+</context>
+<context>
+    <name>ModernTheme</name>
+    <message>
+        <source>App background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Menu color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Accent color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Accent background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selection color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Border color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gray color 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gray color 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gray color 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Primary font color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grey label color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address title color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address title font size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address font size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Figure title font size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Figure font size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NavigationButton background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SearchTextField background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RadioButton background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RadioButton border color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RadioButton color (selected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MenuItemSwitch background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MenuItemSwitch background color (checked)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MenuItemSwitch indicator color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MenuItemSwitch indicator color (checked)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch background color (checked)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch indicator color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch indicator color (checked)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tab background color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tab font color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tab color (non selected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tab color (selected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (disconnected state, color 1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (disconnected state, color 2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (connected state, color 1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (connected state, color 2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button (color 3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VPN button shows Switch ON/OFF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background image (540x812)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logo image (400x50)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NetworkPortsListModel</name>
+    <message>
+        <source>Auto</source>
+        <translation>Automatisch</translation>
+    </message>
+</context>
+<context>
+    <name>NewVersionNotificationWindow</name>
+    <message>
+        <source>New version found.
+Do you want to update to version %1?</source>
+        <translation>Neue Version gefunden.
+Möchten Sie auf Version %1 aktualisieren?</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Überspringen</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Aktualisieren</translation>
+    </message>
+</context>
+<context>
+    <name>OpenVpnClient</name>
+    <message>
+        <source>OpenVPN server is empty!</source>
+        <translation>Kein OpenVPN-Server angegeben!</translation>
+    </message>
+    <message>
+        <source>Error: Wrong Username/Password</source>
+        <translation>Fehler: Falscher Benutzername oder falsches Passwort</translation>
+    </message>
+</context>
+<context>
+    <name>ServerListModel</name>
+    <message>
+        <source>Favorite Servers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recent Servers</source>
+        <translation>Zuletzt verwendet</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suche</translation>
+    </message>
+    <message>
+        <source>Not selected</source>
+        <translation>Nicht ausgewählt</translation>
+    </message>
+</context>
+<context>
+    <name>SpeedInfo</name>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>KiB</source>
+        <translation>KiB</translation>
+    </message>
+    <message>
+        <source>MiB</source>
+        <translation>MiB</translation>
+    </message>
+    <message>
+        <source>GiB</source>
+        <translation>GiB</translation>
+    </message>
+    <message>
+        <source>TiB</source>
+        <translation>TiB</translation>
+    </message>
+</context>
+<context>
+    <name>SystemTray</name>
+    <message>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Trennen</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>VpnClient</name>
+    <message>
+        <source>Can&apos;t start communication server!</source>
+        <translation>Der Kommunikationsserver kann nicht gestartet werden!</translation>
+    </message>
+    <message>
+        <source>The VPN program could not be started (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VpnConnectionInfo</name>
+    <message>
+        <source>Username or password is empty!</source>
+        <translation>Benutzername oder Passwort ist leer!</translation>
+    </message>
+    <message>
+        <source>VPN server IP is empty!</source>
+        <translation>Die IP-Adresse des VPN-Servers fehlt!</translation>
+    </message>
+    <message>
+        <source>VPN server IP is not valid!</source>
+        <translation>Die IP-Adresse des VPN-Servers ist ungültig!</translation>
+    </message>
+    <message>
+        <source>Best in</source>
+        <translation>Am schnellsten in</translation>
+    </message>
+</context>
+<context>
+    <name>VpnCore</name>
+    <message>
+        <source>Updating...</source>
+        <translation>Wird aktualisiert...</translation>
+    </message>
+    <message>
+        <source>There are no ports for this connection</source>
+        <translation>Für diese Verbindung gibt es keine Ports</translation>
+    </message>
+    <message>
+        <source>The kill switch could not be enabled</source>
+        <translation>Der Kill Switch konnte nicht eingeschaltet werden</translation>
+    </message>
+    <message>
+        <source>Auto reconnection</source>
+        <translation>Automatische Wiederverbindung</translation>
+    </message>
+    <message>
+        <source>Your current IP</source>
+        <translation>Ihre aktuelle IP</translation>
+    </message>
+</context>
+<context>
+    <name>WireGuardClient</name>
+    <message>
+        <source>Server name is empty!</source>
+        <translation>Kein Servername angegeben!</translation>
+    </message>
+</context>
+</TS>

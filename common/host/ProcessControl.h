@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+// Ending one process by its id (OpenProcess and TerminateProcess on Windows),
+// how started processes begin, and files opened without following links
+// (CreateFile on the file itself, not on what a reparse point names). Plain C++,
+// for the POCO programs too.
+namespace host {
+
+// Ends the process with this id at once, when it still runs the executable
+// given (full path): an id that was recorded earlier may have passed on to
+// another program since. True when the process was ended.
+bool terminateProcess(long long processId, const std::string& executable);
+
+// Makes every process this program starts from now on begin as a process the
+// system starts does, whichever thread starts it (on Windows, where a new
+// process inherits no such state, there is nothing to do).
+void startChildrenWithDefaultSignals();
+
+// Empties the file, creating it when missing; false when the path is a link
+// or cannot be opened.
+bool emptyFileWithoutFollowingLinks(const std::string& path);
+
+} // namespace host

@@ -1,0 +1,43 @@
+// killswitch.exe: puts up or takes down the machine's traffic block (see README.md).
+
+#include "KillSwitchCommand.h"
+#include "KillSwitchRuleset.h"
+#include "NftablesTransaction.h"
+
+#include <iostream>
+
+namespace {
+
+enum ExitCode { Done = 0, FirewallRefused = 1, BadArguments = 2 };
+
+std::string firstLine(const std::string& text)
+{
+    return text.substr(0, text.find('\n'));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    KillSwitchCommand command;
+    if (!KillSwitchCommand::parse(std::vector<std::string>(argv + 1, argv + argc), &command)) {
+        std::cerr << KillSwitchCommand::usage() << std::endl;
+        return BadArguments;
+    }
+
+    const bool enable = command.action() == KillSwitchCommand::Action::Enable;
+    const std::string text = enable
+                                 ? KillSwitchRuleset::enable(command.server(), command.allowsLocalNetwork())
+                                 : KillSwitchRuleset::disable();
+    std::string error;
+    if (!NftablesTransaction::apply(text, &error)) {
+        std::cerr << "killswitch: the firewall refused the change: " << firstLine(error) << std::endl;
+        return FirewallRefused;
+    }
+    if (enable)
+        std::cout << "killswitch: traffic blocked except the tunnel and " << command.server()
+                  << (command.allowsLocalNetwork() ? " and the local network" : "") << std::endl;
+    else
+        std::cout << "killswitch: traffic block lifted" << std::endl;
+    return Done;
+}

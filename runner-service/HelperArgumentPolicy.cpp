@@ -1,0 +1,126 @@
+#include "HelperArgumentPolicy.h"
+
+#include "host/AdapterIds.h"
+
+#include <Poco/Net/IPAddress.h>
+#include <Poco/NumberParser.h>
+#include <Poco/String.h>
+
+#include <sstream>
+
+namespace VpnService {
+namespace {
+
+bool isIpv4Address(const std::string& text)
+{
+    Poco::Net::IPAddress address;
+    return Poco::Net::IPAddress::tryParse(text, address) && address.family() == Poco::Net::IPAddress::IPv4 &&
+           address.toString() == text;
+}
+
+bool isIpAddress(const std::string& text)
+{
+    Poco::Net::IPAddress address;
+    return text.find_first_not_of("0123456789abcdefABCDEF.:") == std::string::npos &&
+           Poco::Net::IPAddress::tryParse(text, address);
+}
+
+bool isPort(const std::string& text)
+{
+    unsigned port = 0;
+    return text.find_first_not_of("0123456789") == std::string::npos &&
+           Poco::NumberParser::tryParseUnsigned(text, port) && port >= 1 && port <= 65535;
+}
+
+// "{GUID}@addresses": an adapter of the host and its servers, IP addresses
+// separated by "," (empty parts allowed, none at all for an adapter without
+// servers).
+bool isAdapterArgument(const std::string& argument)
+{
+    const std::size_t at = argument.find('@');
+    if (at == std::string::npos || !host::hasAdapter(argument.substr(0, at)))
+        return false;
+    std::istringstream addresses(argument.substr(at + 1));
+    std::string address;
+    while (std::getline(addresses, address, ',')) {
+        if (!address.empty() && !isIpAddress(address))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+HelperArgumentPolicy::HelperArgumentPolicy(const std::filesystem::path& configFolder)
+    : m_configFolder(configFolder.lexically_normal())
+{
+}
+
+bool HelperArgumentPolicy::allows(const std::string& fileName, std::vector<std::string>& arguments) const
+{
+    const std::string name = Poco::toLower(fileName);
+    if (name == "wgkeeper.exe")
+        return allowsWireGuard(arguments);
+    if (name == "killswitch.exe")
+        return allowsKillSwitch(arguments);
+    if (name == "dns.exe")
+        return allowsDns(arguments);
+    if (name == "netadapt.exe")
+        return allowsAdapterTool(arguments);
+    return false;
+}
+
+// "--add" CONFIG "--port" PORT and "--remove" CONFIG.
+bool HelperArgumentPolicy::allowsWireGuard(std::vector<std::string>& arguments) const
+{
+    const bool add =
+        arguments.size() == 4 && arguments[0] == "--add" && arguments[2] == "--port" && isPort(arguments[3]);
+    const bool remove = arguments.size() == 2 && arguments[0] == "--remove";
+    return (add || remove) && checkConfiguration(arguments[1]);
+}
+
+// A regular file directly inside the config folder, links resolved.
+bool HelperArgumentPolicy::checkConfiguration(std::string& path) const
+{
+    std::error_code error;
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return false;
+    const std::filesystem::path canonical = std::filesystem::canonical(path, error);
+    if (error || canonical.parent_path() != std::filesystem::canonical(m_configFolder, error) || error ||
+        !std::filesystem::is_regular_file(canonical, error))
+        return false;
+    path = canonical.string();
+    return true;
+}
+
+// "enable" "all" SERVER ("local" or empty) and "disable" "all".
+bool HelperArgumentPolicy::allowsKillSwitch(const std::vector<std::string>& arguments)
+{
+    if (arguments.size() == 2)
+        return arguments[0] == "disable" && arguments[1] == "all";
+    return arguments.size() == 4 && arguments[0] == "enable" && arguments[1] == "all" &&
+           isIpv4Address(arguments[2]) && (arguments[3] == "local" || arguments[3].empty());
+}
+
+// "reset", and "user" or "vpn" with adapter arguments.
+bool HelperArgumentPolicy::allowsDns(const std::vector<std::string>& arguments)
+{
+    if (arguments.size() == 1 && arguments[0] == "reset")
+        return true;
+    if (arguments.size() < 2 || (arguments[0] != "user" && arguments[0] != "vpn"))
+        return false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (!isAdapterArgument(arguments[i]))
+            return false;
+    }
+    return true;
+}
+
+// "--ipv6" with "enable" or "disable".
+bool HelperArgumentPolicy::allowsAdapterTool(const std::vector<std::string>& arguments)
+{
+    return arguments.size() == 2 && arguments[0] == "--ipv6" &&
+           (arguments[1] == "enable" || arguments[1] == "disable");
+}
+
+} // namespace VpnService

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "FakeRunnerService.h"
+#include "TestHost.h"
+#include "XvfbDisplay.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The client program as a user starts it, in a world of its own: an emulated
+// Windows host, a home folder (settings, logs, session runtime folder), a
+// virtual display with or without a tray host, a fake runner service on its own
+// port and an application folder whose deployment points the backend at a
+// closed loopback port.
+class ClientProcess
+{
+public:
+    struct World
+    {
+        bool trayHost = true;
+        bool usableAdapter = true;
+    };
+
+    explicit ClientProcess(const World& world);
+    ~ClientProcess();
+
+    ClientProcess(const ClientProcess&) = delete;
+    ClientProcess& operator=(const ClientProcess&) = delete;
+
+    // Where the test can be set up at all; a reason to skip otherwise.
+    QString unavailableReason() const;
+
+    // Starts one more client; the object keeps every process it started.
+    QProcess* start(const QStringList& arguments = {});
+    // Sends SIGTERM to the first client and waits for its end.
+    bool terminate(int timeoutMs = 15000);
+
+    // The settings file of the client (its native store on this system).
+    QString settingsFile() const;
+    // The text of the client's log file(s).
+    QString logText() const;
+    bool waitForLog(const QString& text, int timeoutMs = 15000) const;
+    const XvfbDisplay& display() const { return *m_display; }
+    FakeRunnerService& runnerService() { return *m_runner; }
+
+private:
+    bool prepareApplicationFolder();
+    QProcessEnvironment environment() const;
+
+    TestHost m_host;
+    QTemporaryDir m_home;
+    std::unique_ptr<XvfbDisplay> m_display;
+    std::unique_ptr<FakeRunnerService> m_runner;
+    int m_runnerPort = 0;
+    QList<QProcess*> m_processes;
+    bool m_prepared = false;
+};

@@ -1,0 +1,58 @@
+import QtQuick 2.15
+import QtTest 1.2
+
+// Both styles' main windows load and give the client its six page functions.
+TestCase {
+    name: "MainWindows"
+
+    function test_pageFunctions_data() {
+        return [
+            { tag: "modern", file: "../../client/qml/modern/main.qml" },
+            { tag: "classic", file: "../../client/qml/classic/main.qml" },
+        ]
+    }
+    function test_pageFunctions(data) {
+        var component = Qt.createComponent(Qt.resolvedUrl(data.file))
+        compare(component.status, Component.Ready, component.errorString())
+        var window = component.createObject(null)
+        verify(window)
+        var names = ["raiseMainWindow", "saveUnsavedData", "setCriticalServiceError",
+                     "gotoLoginPage", "triggerVpnState", "raiseSettingsWindow"]
+        for (var i = 0; i < names.length; ++i)
+            compare(typeof window[names[i]], "function", names[i])
+
+        settings.saveCount = 0
+        window.saveUnsavedData()
+        verify(settings.saveCount > 0)
+
+        vpnCore.calls = []
+        vpnCore.connectionState = 0
+        window.triggerVpnState()
+        compare(vpnCore.calls[0].name, "connectToVpn")
+        window.destroy()
+    }
+
+    function test_modernDialogsAreMadeOnceAndKept() {
+        var window = Qt.createComponent(Qt.resolvedUrl("../../client/qml/modern/main.qml")).createObject(null)
+        var names = ["about", "account", "feedback", "addIpAddress", "splitTunneling", "threatSecured", "killSwitchEvent"]
+        for (var i = 0; i < names.length; ++i) {
+            var first = window.dialog(names[i])
+            verify(first, names[i])
+            compare(window.dialog(names[i]), first)
+        }
+        window.gotoLoginPage()
+        verify(window.loginVisible)
+        window.destroy()
+    }
+
+    function test_splitTunnelingAddressReachesSettings() {
+        var window = Qt.createComponent(Qt.resolvedUrl("../../client/qml/modern/main.qml")).createObject(null)
+        window.dialog("splitTunneling").addAddressRequested()
+        var addDialog = window.dialog("addIpAddress")
+        tryVerify(function () { return addDialog.opened })
+        addDialog.addressAdded("10.0.0.1")
+        compare(splitTunnelingListModel.get(0).text, "10.0.0.1")
+        verify(settings.splitTunnelingIpList.indexOf("10.0.0.1") !== -1)
+        window.destroy()
+    }
+}
