@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <list>
 #include <optional>
 #include <thread>
 #include <unistd.h>
@@ -57,18 +58,36 @@ void ProcessMonitor::launch(const LaunchSpec& spec, ConnectionId owner,
     // up the watcher or the other connections.
     const LaunchCommand command = m_policy.authorize(spec);
 
-    // Check and start under one lock, so that two connections asking for the
-    // same command line at once cannot both start it.
+    // The command line is claimed under the lock, so that two connections asking
+    // for it at once cannot both start it; the start itself runs outside, so that
+    // starts of other connections do not queue behind it.
+    const std::list<LaunchSpec>::iterator claim = claimStart(spec, command);
+    std::optional<Poco::ProcessHandle> handle;
+    try {
+        handle.emplace(start(command));
+    } catch (...) {
+        std::lock_guard<std::mutex> lock(m_runningMutex);
+        m_starting.erase(claim);
+        throw;
+    }
+
+    // The watcher sees the process only from here on, after its started line.
     std::lock_guard<std::mutex> lock(m_runningMutex);
-    const bool duplicate = std::any_of(m_running.begin(), m_running.end(),
-                                       [&spec](const RunningProcess& process) { return process.spec == spec; });
-    if (duplicate) {
+    m_starting.erase(claim);
+    m_running.push_back({*handle, spec, command.privateFile, owner, false});
+    announceStarted(handle->id());
+}
+
+std::list<LaunchSpec>::iterator ProcessMonitor::claimStart(const LaunchSpec& spec, const LaunchCommand& command)
+{
+    std::lock_guard<std::mutex> lock(m_runningMutex);
+    const bool running = std::any_of(m_running.begin(), m_running.end(),
+                                     [&spec](const RunningProcess& process) { return process.spec == spec; });
+    if (running || std::find(m_starting.begin(), m_starting.end(), spec) != m_starting.end()) {
         removePrivateFile(command.privateFile);
         throw LaunchError("process already running");
     }
-    const Poco::ProcessHandle handle = start(command);
-    m_running.push_back({handle, spec, command.privateFile, owner, false});
-    announceStarted(handle.id());
+    return m_starting.insert(m_starting.end(), spec);
 }
 
 void ProcessMonitor::addAtExit(const LaunchSpec& spec)

@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -78,6 +79,7 @@ private:
         LaunchCommand command;
     };
 
+    std::list<LaunchSpec>::iterator claimStart(const LaunchSpec& spec, const LaunchCommand& command);
     static Poco::ProcessHandle start(const LaunchCommand& command);
     void watch();
     void reportFinishedProcesses();
@@ -88,6 +90,8 @@ private:
 
     std::mutex m_runningMutex;
     std::vector<RunningProcess> m_running;
+    // Command lines being started outside the lock, so that none starts twice.
+    std::list<LaunchSpec> m_starting;
 
     std::mutex m_atExitMutex;
     std::vector<AtExitProcess> m_atExit;

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <memory>
+#include <vector>
 
 using namespace RunnerTest;
 
@@ -284,6 +286,30 @@ private slots:
         QCOMPARE(Reply::parse(client.nextReply()).kind, QString("started"));
     }
 
+    // Connections that ask for the same command line at the same moment: one
+    // start, however the requests interleave.
+    void sameCommandLineFromManyConnectionsAtOnce()
+    {
+        Service service;
+        QVERIFY(service.start());
+        std::vector<std::unique_ptr<Client>> clients;
+        for (int i = 0; i < 8; ++i)
+            clients.push_back(std::make_unique<Client>(service.port()));
+        const QString request = "start: " + quoted(service.programPath("wait.exe")) + " \"race\"";
+        for (const auto& client : clients)
+            client->send(request);
+
+        int started = 0;
+        for (const auto& client : clients) {
+            const QString reply = client->nextReply();
+            if (Reply::parse(reply).kind == "started")
+                ++started;
+            else
+                QCOMPARE(errorMessage(reply), QString("process already running"));
+        }
+        QCOMPARE(started, 1);
+    }
+
     void programWithoutExecutePermission()
     {
         Service service;
@@ -294,6 +320,9 @@ private slots:
         QCOMPARE(errorMessage(client.nextReply()), "Cannot launch process: " + service.programPath("plain.exe")
                                                        + "; code: 13; msg:Permission denied");
         QVERIFY(service.logText().contains("[WebSocketHandler] Exception"));
+        // A start that failed leaves nothing behind that would refuse the next.
+        client.send("start: " + quoted(service.programPath("plain.exe")));
+        QVERIFY(errorMessage(client.nextReply()).startsWith("Cannot launch process: "));
     }
 
     void nonTextFramesAreIgnored()
