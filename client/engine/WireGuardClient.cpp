@@ -233,9 +233,9 @@ bool WireGuardClient::sendQuit()
 
 void WireGuardClient::onReadyReadDataFromManagementInterface()
 {
-    for (;;) {
+    while (m_managementServer->canReadLine()) {
         const QString line = m_managementServer->readLine().simplified();
-        if (line.isEmpty() || !handleStatusLine(line))
+        if (!line.isEmpty() && !handleStatusLine(line))
             return;
     }
 }
