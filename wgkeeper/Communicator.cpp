@@ -15,7 +15,7 @@ const char* const StateNames[] = {"UNKNOWN",      "PREPARING",    "CONNECTING", 
 Communicator::Communicator(int port, WireGuardService* service)
     : m_client("127.0.0.1", port)
     , m_readTimer(ReadStartDelayMs, ReadPeriodMs)
-    , m_pollTimer(PollStartDelayMs, PollPeriodMs)
+    , m_pollTimer(PollStartDelayMs, QuickPollPeriodMs)
     , m_service(service)
 {
 }
@@ -29,6 +29,12 @@ void Communicator::stopTimers()
 {
     m_readTimer.stop();
     m_pollTimer.stop();
+}
+
+void Communicator::pollSlowly()
+{
+    // Safe from the timer's own callback: it takes effect after the current interval.
+    m_pollTimer.setPeriodicInterval(PollPeriodMs);
 }
 
 bool Communicator::connect()

@@ -18,7 +18,10 @@ public:
 
     static constexpr long ReadStartDelayMs = 250;
     static constexpr long ReadPeriodMs = 500;
-    static constexpr long PollStartDelayMs = 1000;
+    // Until the tunnel is up the counters are polled quickly, so that its first
+    // handshake is reported at once; then once a second.
+    static constexpr long PollStartDelayMs = 20;
+    static constexpr long QuickPollPeriodMs = 20;
     static constexpr long PollPeriodMs = 1000;
 
     Communicator(int port, WireGuardService* service);
@@ -30,6 +33,7 @@ public:
 
     bool connect();
     void sendState(State state, const std::string& text = std::string());
+    State state() const { return State(m_state.load()); }
     void sendLine(const std::string& key, const std::string& value, bool log);
     void start();
     void stop();
@@ -40,6 +44,9 @@ protected:
     // Derived classes call it first in their destructor: the timer threads call
     // poll(), which must not outlive the derived part.
     void stopTimers();
+    // Called from poll(): the polls that follow come once a second.
+    void pollSlowly();
+    WireGuardService* service() const { return m_service; }
 
 private:
     void readCommand(Poco::Timer& timer);

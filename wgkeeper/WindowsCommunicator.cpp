@@ -1,6 +1,7 @@
 #include "WindowsCommunicator.h"
 
 #include "ServiceLog.h"
+#include "WireGuardService.h"
 
 #include <atomic>
 
@@ -13,6 +14,8 @@ std::atomic<bool> adapterOpened{false};
 std::atomic<bool> connectedSent{false};
 
 } // namespace
+
+const std::string WindowsCommunicator::NoAnswerText = "The server does not answer";
 
 WindowsCommunicator::WindowsCommunicator(int port, WireGuardService* service)
     : Communicator(port, service)
@@ -50,20 +53,50 @@ bool WindowsCommunicator::openAdapter()
     return true;
 }
 
-void WindowsCommunicator::poll(Poco::Timer&)
+bool WindowsCommunicator::readPeerStatus(WireGuardDriver::PeerStatus* status)
 {
     if (!adapterOpened) {
         if (!openAdapter())
-            return;
+            return false;
         adapterOpened = true;
     }
-    uint64_t received = 0;
-    uint64_t sent = 0;
-    if (!m_driver.readCounters(&received, &sent))
+    return m_driver.readPeerStatus(status);
+}
+
+void WindowsCommunicator::poll(Poco::Timer&)
+{
+    if (m_gaveUp)
         return;
+    if (!m_polled) {
+        m_firstPoll.update();
+        m_polled = true;
+    }
+    WireGuardDriver::PeerStatus status;
+    const bool read = readPeerStatus(&status);
     if (!connectedSent) {
+        if (!read || status.lastHandshake == 0) {
+            if (m_firstPoll.isElapsed(HandshakeTimeoutMs * 1000))
+                giveUp();
+            return;
+        }
         sendState(Connected);
         connectedSent = true;
+        pollSlowly();
     }
-    sendLine(">BYTECOUNT", std::to_string(received) + " B, " + std::to_string(sent) + " B", false);
+    if (read)
+        reportCounters(status);
+}
+
+void WindowsCommunicator::reportCounters(const WireGuardDriver::PeerStatus& status)
+{
+    sendLine(">BYTECOUNT", std::to_string(status.received) + " B, " + std::to_string(status.sent) + " B", false);
+}
+
+void WindowsCommunicator::giveUp()
+{
+    m_gaveUp = true;
+    ServiceLog::error(logPrefix() + " No handshake with the server in "
+                      + std::to_string(HandshakeTimeoutMs / 1000) + " s, ending the tunnel");
+    sendState(Error, NoAnswerText);
+    service()->stop();
 }

@@ -23,8 +23,9 @@ public:
     int run() override;
     void add() override;
     void remove() override;
-    // The tunnel ends through the service's stop control ("--remove"), not here.
-    void stop() override {}
+    // Asks the service control manager to stop this service: the tunnel ends as
+    // with "--remove", and the service, marked for deletion, goes.
+    void stop() override;
 
     // The adapter is named after the configuration file: tun0.conf gives tun0.
     static std::string adapterName(const std::string& configPath);
