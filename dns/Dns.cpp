@@ -16,6 +16,8 @@ namespace {
 const QString argumentsKey = QStringLiteral("Args");
 const QString ipv4Key = QStringLiteral("IPv4");
 const QString ipv6Key = QStringLiteral("IPv6");
+// Where the shipped proxy configuration listens (listen_addresses).
+const QString proxyListenAddress = QStringLiteral("127.0.0.1");
 
 QString adapterIdOf(const QString& argument)
 {
@@ -149,6 +151,7 @@ bool Dns::switchToVpn(DnsManager& manager, QSettings& data, const Servers& vpnSe
     log(QStringLiteral("Switch to VPN DNS: '%1'").arg(vpnServers.ipv4.join(QLatin1Char(','))));
     recordUserDns(manager, data);
 
+    Servers applied = vpnServers;
     if (startsDnsProxy(vpnServers.ipv4)) {
         DnsProxyConfiguration configuration;
         if (!configuration.prepare()) {
@@ -157,14 +160,17 @@ bool Dns::switchToVpn(DnsManager& manager, QSettings& data, const Servers& vpnSe
         }
         log(QStringLiteral("Starting DNS proxy"));
         DnsProxyProcess::start(DnsProxyConfiguration::configFilePath());
+        // The tunnel address only asks for the proxy; the proxy answers on the
+        // loopback address, where the adapters must point to reach it.
+        applied.ipv4 = QStringList{proxyListenAddress};
     }
 
     // Recorded before the first adapter changes, so that a run cut short still
     // tells the next "vpn" run that the adapters may carry the VPN's servers.
-    data.setValue(m_vpnGroup + QLatin1Char('/') + ipv4Key, vpnServers.ipv4);
-    data.setValue(m_vpnGroup + QLatin1Char('/') + ipv6Key, vpnServers.ipv6);
+    data.setValue(m_vpnGroup + QLatin1Char('/') + ipv4Key, applied.ipv4);
+    data.setValue(m_vpnGroup + QLatin1Char('/') + ipv6Key, applied.ipv6);
     data.sync();
-    manager.applyVpn(DnsSettings(vpnServers.ipv4), DnsSettings(vpnServers.ipv6));
+    manager.applyVpn(DnsSettings(applied.ipv4), DnsSettings(applied.ipv6));
     return true;
 }
 

@@ -1,7 +1,15 @@
 #include "WindowsCommunicator.h"
 
 #include "ServiceLog.h"
+<<<<<<< HEAD
 #include "WindowsWireGuardService.h"
+=======
+#include "WireGuardService.h"
+
+#include <atomic>
+
+namespace ServiceLog = VpnService::ServiceLog;
+>>>>>>> core2
 
 namespace {
 
@@ -14,9 +22,16 @@ std::atomic<bool> connectedSent{false};
 
 } // namespace
 
+<<<<<<< HEAD
 WindowsCommunicator::WindowsCommunicator(int port, WindowsWireGuardService* service)
     : m_client("127.0.0.1", port), m_service(service), m_readTimer(ReadStartDelayMs, ReadPeriodMs),
-      m_pollTimer(PollStartDelayMs, PollPeriodMs)
+      m_pollTimer(PollStartDelayMs, QuickPollPeriodMs)
+=======
+const std::string WindowsCommunicator::NoAnswerText = "The server does not answer";
+
+WindowsCommunicator::WindowsCommunicator(int port, WireGuardService* service)
+    : Communicator(port, service)
+>>>>>>> core2
 {
 }
 
@@ -105,20 +120,61 @@ bool WindowsCommunicator::openAdapter()
     return true;
 }
 
-void WindowsCommunicator::poll(Poco::Timer&)
+bool WindowsCommunicator::readPeerStatus(WireGuardDriver::PeerStatus* status)
 {
     if (!adapterOpened) {
         if (!openAdapter())
-            return;
+            return false;
         adapterOpened = true;
     }
-    uint64_t received = 0;
-    uint64_t sent = 0;
-    if (!m_driver.readCounters(&received, &sent))
+    return m_driver.readPeerStatus(status);
+}
+
+bool WindowsCommunicator::readPeerStatus(WireGuardDriver::PeerStatus* status)
+{
+    if (!adapterOpened) {
+        if (!openAdapter())
+            return false;
+        adapterOpened = true;
+    }
+    return m_driver.readPeerStatus(status);
+}
+
+void WindowsCommunicator::poll(Poco::Timer&)
+{
+    if (m_gaveUp)
         return;
+    if (!m_polled) {
+        m_firstPoll.update();
+        m_polled = true;
+    }
+    WireGuardDriver::PeerStatus status;
+    const bool read = readPeerStatus(&status);
     if (!connectedSent) {
+        if (!read || status.lastHandshake == 0) {
+            if (m_firstPoll.isElapsed(HandshakeTimeoutMs * 1000))
+                giveUp();
+            return;
+        }
         sendState(Connected);
         connectedSent = true;
+        // Safe from the timer's own callback: it takes effect after the current interval.
+        m_pollTimer.setPeriodicInterval(PollPeriodMs);
     }
-    sendLine(">BYTECOUNT", std::to_string(received) + " B, " + std::to_string(sent) + " B", false);
+    if (read)
+        reportCounters(status);
+}
+
+void WindowsCommunicator::reportCounters(const WireGuardDriver::PeerStatus& status)
+{
+    sendLine(">BYTECOUNT", std::to_string(status.received) + " B, " + std::to_string(status.sent) + " B", false);
+}
+
+void WindowsCommunicator::giveUp()
+{
+    m_gaveUp = true;
+    ServiceLog::error(logPrefix() + " No handshake with the server in " +
+                      std::to_string(HandshakeTimeoutMs / 1000) + " s, ending the tunnel");
+    sendState(Error, NoAnswerText);
+    m_service->stop();
 }

@@ -3,9 +3,15 @@
 #include "TcpClient.h"
 #include "WireGuardDriver.h"
 
+<<<<<<< HEAD
+#include <Poco/Clock.h>
 #include <Poco/Timer.h>
 
 #include <atomic>
+=======
+#include <Poco/Clock.h>
+
+>>>>>>> core2
 #include <mutex>
 #include <string>
 
@@ -17,6 +23,7 @@ class WindowsWireGuardService;
 class WindowsCommunicator
 {
 public:
+<<<<<<< HEAD
     enum State {
         Unknown = 0,
         Preparing,
@@ -27,11 +34,27 @@ public:
         Reconnecting,
         Error
     };
+=======
+    // A server that has not shaken hands by then is taken for one that never will:
+    // WireGuard retries its handshake every 5 s.
+    static constexpr long HandshakeTimeoutMs = 15000;
+    static const std::string NoAnswerText;
+
+    WindowsCommunicator(int port, WireGuardService* service);
+    ~WindowsCommunicator() override;
+>>>>>>> core2
 
     static constexpr long ReadStartDelayMs = 250;
     static constexpr long ReadPeriodMs = 500;
-    static constexpr long PollStartDelayMs = 1000;
+    // Until the tunnel is up the counters are polled quickly, so that its first
+    // handshake is reported at once; then once a second.
+    static constexpr long PollStartDelayMs = 20;
+    static constexpr long QuickPollPeriodMs = 20;
     static constexpr long PollPeriodMs = 1000;
+    // A server that has not shaken hands by then is taken for one that never will:
+    // WireGuard retries its handshake every 5 s.
+    static constexpr long HandshakeTimeoutMs = 15000;
+    static const std::string NoAnswerText;
 
     WindowsCommunicator(int port, WindowsWireGuardService* service);
     // Stops both timers before anything they use goes.
@@ -43,6 +66,7 @@ public:
     bool connect();
     void setAdapterName(const std::string& name);
     void sendState(State state, const std::string& text = std::string());
+    State state() const { return State(m_state.load()); }
     void sendLine(const std::string& key, const std::string& value, bool log);
     void start();
     // Stops reading commands; the counters go on until the object goes.
@@ -56,6 +80,14 @@ private:
     // One counter-polling step.
     void poll(Poco::Timer& timer);
     bool openAdapter();
+    bool readPeerStatus(WireGuardDriver::PeerStatus* status);
+    void reportCounters(const WireGuardDriver::PeerStatus& status);
+    // No handshake in time: the client hears an error and the tunnel ends.
+    void giveUp();
+    bool readPeerStatus(WireGuardDriver::PeerStatus* status);
+    void reportCounters(const WireGuardDriver::PeerStatus& status);
+    // No handshake in time: the client hears an error and the tunnel ends.
+    void giveUp();
 
     TcpClient m_client;
     WindowsWireGuardService* m_service = nullptr;
@@ -63,7 +95,18 @@ private:
     std::mutex m_adapterMutex;
     std::string m_adapterName;
     WireGuardDriver m_driver;
+    // Used by the polling timer's thread only.
+    Poco::Clock m_firstPoll;
+    bool m_polled = false;
+    bool m_gaveUp = false;
+<<<<<<< HEAD
     // Declared last: destroyed first, and stopped in the destructor before that.
     Poco::Timer m_readTimer;
     Poco::Timer m_pollTimer;
+=======
+    // Used by the timer's thread only.
+    Poco::Clock m_firstPoll;
+    bool m_polled = false;
+    bool m_gaveUp = false;
+>>>>>>> core2
 };

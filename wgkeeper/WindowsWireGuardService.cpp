@@ -154,6 +154,13 @@ bool WindowsWireGuardService::stopAndDelete()
     return true;
 }
 
+void WindowsWireGuardService::stop()
+{
+    int error = 0;
+    if (!scm::controlStop(ServiceName, &error))
+        TunnelLog::error("Can't stop the service (ControlService failed)!");
+}
+
 void WindowsWireGuardService::reportError(const std::string& text)
 {
     m_communicator->sendState(WindowsCommunicator::Error, text);
@@ -195,7 +202,9 @@ int WindowsWireGuardService::run()
         return 3;
     }
     TunnelLog::info("Exiting from Wireguard tunnel loop");
-    m_communicator->sendState(WindowsCommunicator::Disconnected);
+    // After an error the client keeps its text: the tunnel's end is no news.
+    if (m_communicator->state() != WindowsCommunicator::Error)
+        m_communicator->sendState(WindowsCommunicator::Disconnected);
     m_communicator->stop();
     deleteFile(ringLogPath());
     return 0;

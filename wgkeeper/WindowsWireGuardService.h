@@ -26,8 +26,9 @@ public:
     int run();
     void add();
     void remove();
-    // The tunnel ends through the service's stop control ("--remove"), not here.
-    void stop() {}
+    // Asks the service control manager to stop this service: the tunnel ends as
+    // with "--remove", and the service, marked for deletion, goes.
+    void stop();
 
     // The adapter is named after the configuration file: tun0.conf gives tun0.
     static std::string adapterName(const std::string& configPath);

@@ -67,10 +67,9 @@ bool WireGuardDriver::openAdapter(const std::string& name)
     return m_adapter != nullptr;
 }
 
-bool WireGuardDriver::readCounters(uint64_t* received, uint64_t* sent)
+bool WireGuardDriver::readPeerStatus(PeerStatus* status)
 {
-    *received = 0;
-    *sent = 0;
+    *status = PeerStatus();
     uint32_t bytes = static_cast<uint32_t>(m_configuration.size());
     if (!m_adapter || !m_getConfiguration(m_adapter, m_configuration.data(), &bytes))
         return false;
@@ -80,7 +79,8 @@ bool WireGuardDriver::readCounters(uint64_t* received, uint64_t* sent)
         return true;
     WIREGUARD_PEER peer;
     std::memcpy(&peer, m_configuration.data() + sizeof(WIREGUARD_INTERFACE), sizeof peer);
-    *received = peer.rxBytes;
-    *sent = peer.txBytes;
+    status->received = peer.rxBytes;
+    status->sent = peer.txBytes;
+    status->lastHandshake = peer.lastHandshake;
     return true;
 }

@@ -27,8 +27,16 @@ public:
     // "major.minor"; "0.0" when no driver runs.
     std::string runningVersion() const;
     bool openAdapter(const std::string& name);
-    // The first peer's totals, received first; zero without peers.
-    bool readCounters(uint64_t* received, uint64_t* sent);
+    struct PeerStatus
+    {
+        uint64_t received = 0;
+        uint64_t sent = 0;
+        // Nanoseconds since 1970; 0 before the first handshake.
+        int64_t lastHandshake = 0;
+    };
+
+    // The first peer's totals and last handshake; zero without peers.
+    bool readPeerStatus(PeerStatus* status);
 
 private:
     void* entry(const std::string& name);

@@ -196,10 +196,10 @@ void OpenVpnClient::onOpenVpnProcessFinished(int exitCode)
 
 void OpenVpnClient::onReadyReadDataFromManagementInterface()
 {
-    for (;;) {
+    while (m_managementServer->canReadLine()) {
         const QString line = m_managementServer->readLine().simplified();
         if (line.isEmpty())
-            return;
+            continue;
         // A transition line only arms the watchdog. The lines after it are read
         // now: openvpn often sends its whole handshake in one burst and then falls
         // silent, so leaving them for the next readyRead would let the watchdog end

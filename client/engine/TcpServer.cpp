@@ -75,6 +75,11 @@ bool TcpServer::isClientOpen() const
     return m_client && !m_failed && m_client->isOpen();
 }
 
+bool TcpServer::canReadLine() const
+{
+    return isClientOpen() && m_client->canReadLine();
+}
+
 QString TcpServer::readLine()
 {
     if (!isClientOpen()) {

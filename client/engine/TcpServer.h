@@ -33,6 +33,9 @@ public:
     // The tunnel program runs as a service of the system, under its account.
     void expectServiceAccount();
     bool isClientOpen() const;
+    // True when a whole line has arrived: a line longer than one write of the
+    // peer comes in pieces, and the socket keeps the pieces until its line end.
+    bool canReadLine() const;
     QString readLine();
     qint64 writeData(const char* data);
     // Sends what writeData queued now, without waiting for the event loop.

@@ -71,6 +71,10 @@ QString WireGuardClient::configText(const ConnectionParameters& parameters, cons
                        QStringLiteral("PublicKey = %1").arg(account.serverPublicKey),
                        QStringLiteral("AllowedIPs = %1").arg(QStringLiteral("0.0.0.0/0")),
                        QStringLiteral("Endpoint = %1:%2").arg(parameters.serverAddress).arg(ServerPort),
+                       // A tunnel shakes hands only when it has something to send: the
+                       // keepalive makes it do so at once, and the tunnel service reports
+                       // Connected only after a handshake.
+                       QStringLiteral("PersistentKeepalive = %1").arg(KeepaliveSeconds),
                        QString()}
         .join(QLatin1Char('\n'));
 }
@@ -233,9 +237,9 @@ bool WireGuardClient::sendQuit()
 
 void WireGuardClient::onReadyReadDataFromManagementInterface()
 {
-    for (;;) {
+    while (m_managementServer->canReadLine()) {
         const QString line = m_managementServer->readLine().simplified();
-        if (line.isEmpty() || !handleStatusLine(line))
+        if (!line.isEmpty() && !handleStatusLine(line))
             return;
     }
 }
@@ -282,6 +286,10 @@ void WireGuardClient::handleErrorState(const QString& line)
     const QStringList parts = line.split(QLatin1Char(':'));
     if (parts.size() == 3)
         m_errorText = parts.at(2);
+    // The tunnel service ends after an error, by itself: nothing is left to
+    // remove but the file, which holds the private key.
+    QFile::remove(m_configFilePath);
+    m_configFilePath.clear();
     setState(ConnectionState::Error, m_errorText, true);
 }
 

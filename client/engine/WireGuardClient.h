@@ -19,6 +19,7 @@ class WireGuardClient : public VpnClient
 public:
     static constexpr int FirstManagementPort = 57557;
     static constexpr int ServerPort = 55888;
+    static constexpr int KeepaliveSeconds = 25;
     // Numbered fall-back names run from the process-wide counter up to this.
     static constexpr int LastConfigFileNumber = 98;
 

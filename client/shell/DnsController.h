@@ -30,6 +30,8 @@ public:
     // unless the DNS proxy is wanted).
     void setEnabled(bool enabled) { m_enabled = enabled; }
     bool isEnabled() const { return m_enabled; }
+    // A helper run is queued or running.
+    bool hasPendingJobs() const { return !m_jobs.isEmpty(); }
 
     // Repairs what an earlier run left: the VPN's or the proxy's servers on the adapters.
     void checkStatus();

@@ -349,7 +349,8 @@ void DnsHelperTest::proxyStartsForPrivateAndLoopbackServers_data()
     QTest::addColumn<QString>("servers");
     QTest::addColumn<bool>("startsProxy");
     QTest::addColumn<QString>("appliedIpv4");
-    QTest::newRow("10.x") << "10.8.0.1," << true << "10.8.0.1";
+    // The tunnel address asks for the proxy, which answers on the loopback address.
+    QTest::newRow("10.x") << "10.8.0.1," << true << "127.0.0.1";
     QTest::newRow("loopback") << "127.0.0.1" << true << "127.0.0.1";
     QTest::newRow("public") << "1.1.1.1" << false << "1.1.1.1";
     QTest::newRow("10.x second") << "1.1.1.1,10.8.0.1" << false << "1.1.1.1,10.8.0.1";

@@ -130,31 +130,59 @@ private slots:
             },
             StepTimeoutMs));
 
-        // The ring log's lines reach the client log without their tunnel tags.
-        QVERIFY(log.count(QtInfoMsg,
-                          QRegularExpression("^WireGuardClient: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d Tunnel is up$"))
-                == 1);
+        // The ring log's lines reach the client log without their tunnel tags: those
+        // written by the first handshake, which can come before the routes are set.
+        QVERIFY2(log.count(QtInfoMsg,
+                           QRegularExpression("^WireGuardClient: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d Device configured with 1 peer\\(s\\)$"))
+                     == 1,
+                 qPrintable(log.lines().filter(QStringLiteral("WireGuardClient")).join('\n')));
         QCOMPARE(log.count(QtInfoMsg, QRegularExpression("^WireGuardClient: .*\\[TUN\\]")), 0);
 
         disconnectAndCheckCleanUp(client, states);
         QVERIFY(!reached(states, ConnectionState::Error));
     }
 
-    // No WireGuard server at the endpoint: the tunnel service reports CONNECTED at
-    // its first counter read, before any handshake, and the counters show that
-    // nothing comes back.
+    // Connected means that the server has answered: without a handshake the tunnel
+    // service gives up with an error and removes its tunnel.
+    void serverThatNeverAnswers_data()
+    {
+        QTest::addColumn<QString>("serverAddress");
+        QTest::addColumn<bool>("unknownKey");
+        // An address of the lab's network where nothing listens.
+        QTest::newRow("nothing at the endpoint") << "10.77.0.3" << false;
+        QTest::newRow("a key the server does not know") << LabSession::value(QStringLiteral("server-address")) << true;
+    }
+
     void serverThatNeverAnswers()
     {
+        QFETCH(QString, serverAddress);
+        QFETCH(bool, unknownKey);
+        const QString knownKey = wireGuardAccountData().privateKey;
+        if (unknownKey) {
+            QProcess genkey;
+            genkey.start(QStringLiteral("wg"), {QStringLiteral("genkey")});
+            QVERIFY(genkey.waitForFinished(StepTimeoutMs));
+            wireGuardAccountData().privateKey = QString::fromLatin1(genkey.readAllStandardOutput()).trimmed();
+        }
         WireGuardClient client;
         QSignalSpy states(&client, &VpnClient::connectionStateChanged);
-        QSignalSpy counters(&client, &VpnClient::byteCountChanged);
-        // An address of the lab's network where nothing listens.
-        client.setParameters(parameters(QStringLiteral("10.77.0.3")));
-        QVERIFY(client.connectToServer());
-        QVERIFY2(waitForState(states, ConnectionState::Connected, ConnectTimeoutMs), qPrintable(stateText(states, ConnectionState::Error)));
-        QVERIFY(QTest::qWaitFor([&] { return counters.size() >= 3; }, StepTimeoutMs));
-        QCOMPARE(counters.last().at(0).toULongLong(), 0ULL);
-        disconnectAndCheckCleanUp(client, states);
+        client.setParameters(parameters(serverAddress));
+        const bool started = client.connectToServer();
+        wireGuardAccountData().privateKey = knownKey;
+        QVERIFY(started);
+        const QString tunnel = client.tunnelName();
+        const QString configFile = client.configFilePath();
+
+        QVERIFY(waitForState(states, ConnectionState::Error, ConnectTimeoutMs));
+        QCOMPARE(stateText(states, ConnectionState::Error), QStringLiteral("The server does not answer"));
+        QVERIFY(!reached(states, ConnectionState::Connected));
+        QTRY_VERIFY_WITH_TIMEOUT(!serviceExists(), StepTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!interfaceExists(tunnel), StepTimeoutMs);
+        QVERIFY(!QFile::exists(configFile));
+        QVERIFY(client.disconnectFromServer());
+        QCOMPARE(client.state(), ConnectionState::Disconnected);
+        auto* process = client.findChild<VpnProcess*>();
+        QTRY_VERIFY_WITH_TIMEOUT(process->state() == ServiceProcess::NotRunning, StepTimeoutMs);
     }
 };
 

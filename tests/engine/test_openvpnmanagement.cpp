@@ -36,6 +36,20 @@ public:
         m_socket.flush();
     }
 
+    // One line in pieces, each its own write with the event loop run in between,
+    // as openvpn sends a line longer than its write size.
+    void sendInPieces(const QString& line, const QVector<int>& cuts)
+    {
+        const QByteArray bytes = (line + QStringLiteral("\r\n")).toUtf8();
+        int start = 0;
+        for (const int cut : cuts + QVector<int>{bytes.size()}) {
+            m_socket.write(bytes.mid(start, cut - start));
+            m_socket.flush();
+            QTest::qWait(20);
+            start = cut;
+        }
+    }
+
     bool waitForText(const QByteArray& text)
     {
         return QTest::qWaitFor(
@@ -98,6 +112,16 @@ ConnectionParameters udpParameters()
 QString stateLine(const QString& fields)
 {
     return QStringLiteral(">STATE:1700000000,") + fields;
+}
+
+// A push with many routes, longer than three writes of openvpn.
+QString longPushLine()
+{
+    QString routes;
+    for (int i = 0; i < 120; ++i)
+        routes += QStringLiteral("route 10.%1.0.0 255.255.0.0,").arg(i);
+    return QStringLiteral(">LOG:1700000000,,PUSH: Received control message: 'PUSH_REPLY,") + routes
+           + QStringLiteral("dhcp-option DNS 172.16.0.1,dhcp-option DNS fd00:dead:beef:cafe::1,route-gateway 10.8.0.1'");
 }
 
 struct StateChange
@@ -579,6 +603,41 @@ private slots:
             QCOMPARE(pushed.at(0).at(0).value<DnsSettings>().servers(), ipv4);
             QCOMPARE(pushed.at(0).at(1).value<DnsSettings>().servers(), ipv6);
         }
+    }
+
+    // A push with many routes is longer than one read of the management socket.
+    void longPushInPiecesKeepsItsDnsServers_data()
+    {
+        QTest::addColumn<QVector<int>>("cuts");
+        const QString push = longPushLine();
+        const int dns = push.indexOf(QStringLiteral("DNS 172"));
+        QTest::newRow("at openvpn's write size") << QVector<int>{1024, 2048, 3072};
+        QTest::newRow("inside the DNS option") << QVector<int>{dns + 6, dns + 9};
+        QTest::newRow("before the line end") << QVector<int>{dns, push.size() + 1};
+        QTest::newRow("one byte first") << QVector<int>{1, 2};
+    }
+
+    void longPushInPiecesKeepsItsDnsServers()
+    {
+        QFETCH(QVector<int>, cuts);
+        const QString push = longPushLine();
+        QVERIFY(push.size() > 3072);
+
+        LogCapture log;
+        ConnectionParameters parameters = udpParameters();
+        parameters.ipv6Enabled = true;
+        FakeOpenVpn openvpn;
+        auto client = startedClient(parameters, openvpn);
+        QVERIFY(client);
+        QSignalSpy pushed(client.get(), &VpnClient::dnsServerAddressesPushed);
+
+        openvpn.sendInPieces(push, cuts);
+        QTRY_COMPARE_WITH_TIMEOUT(pushed.size(), 1, WaitMs);
+        QCOMPARE(pushed.at(0).at(0).value<DnsSettings>().servers(), QStringList{QStringLiteral("172.16.0.1")});
+        QCOMPARE(pushed.at(0).at(1).value<DnsSettings>().servers(),
+                 QStringList{QStringLiteral("fd00:dead:beef:cafe::1")});
+        QVERIFY(log.contains(QtInfoMsg, QStringLiteral("OpenVpnClient: ") + push));
+        QCOMPARE(log.lines().filter(QStringLiteral("Received control message")).size(), 1);
     }
 
     void connectedThenStoppedWithSigterm()

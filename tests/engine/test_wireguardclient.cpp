@@ -77,7 +77,7 @@ private slots:
 
         const QString expected = QStringLiteral("[Interface]\nPrivateKey = %1\nAddress = 10.66.0.7/32\n%2\n\n"
                                                 "[Peer]\nPublicKey = %3\nAllowedIPs = 0.0.0.0/0\n"
-                                                "Endpoint = 10.77.0.1:55888\n")
+                                                "Endpoint = 10.77.0.1:55888\nPersistentKeepalive = 25\n")
                                      .arg(account.privateKey, dnsLine, account.serverPublicKey);
         QCOMPARE(WireGuardClient::configText(parameters, account), expected);
     }

@@ -1,0 +1,341 @@
+#include "LabChecks.h"
+#include "LabSession.h"
+#include "LabTestProgram.h"
+
+#include "Deployment.h"
+#include "GeneralSettings.h"
+#include "NetworkApi.h"
+#include "PortTable.h"
+#include "ServiceController.h"
+#include "ServiceReply.h"
+#include "VpnClient.h"
+#include "VpnCore.h"
+#include "WireGuardAccountData.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+using namespace LabChecks;
+
+const int ConnectTimeoutMs = 60000;
+const int StepTimeoutMs = 20000;
+const QString WireGuardTunnelAddress = QStringLiteral("10.66.0.2");
+
+QString labValue(const char* key)
+{
+    return LabSession::value(QLatin1String(key));
+}
+
+QString readDeploymentKey(const QString& name)
+{
+    QFile file(QStringLiteral(ORVANE_DEPLOYMENT_DIR "/") + name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).trimmed() : QString();
+}
+
+Server labServer(const QString& ip, const QString& city)
+{
+    Server server;
+    server.ip = ip;
+    server.id = ip;
+    server.countryCode = QStringLiteral("DE");
+    server.city = city;
+    server.name = QStringLiteral("de.orvane.lab");
+    return server;
+}
+
+bool killSwitchTableExists()
+{
+    QProcess nft;
+    nft.start(QStringLiteral("nft"), {QStringLiteral("list"), QStringLiteral("tables")});
+    return nft.waitForFinished(StepTimeoutMs) && nft.readAllStandardOutput().contains("orvane");
+}
+
+} // namespace
+
+// Runs inside the lab's client namespace: the VPN core with the real runner
+// service, dns.exe, killswitch.exe, openvpn, stunnel and the WireGuard tunnel.
+class TestVpnCoreEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_configFolder;
+    std::unique_ptr<GeneralSettings> m_settings;
+    std::unique_ptr<ServiceController> m_controller;
+    std::unique_ptr<NetworkApi> m_api;
+    std::unique_ptr<VpnCore> m_core;
+    // The openvpn processes the runner service started for this test, newest last.
+    QList<qint64> m_openVpnProcesses;
+
+    void onServiceOutput(const QString& line)
+    {
+        const ServiceReply reply = ServiceReply::parse(line);
+        if (reply.kind == ServiceReply::Kind::Started && reply.name == QLatin1String("openvpn"))
+            m_openVpnProcesses.append(reply.processId);
+    }
+
+    // Waits for an openvpn started after the one given and ends it with SIGKILL.
+    bool killNextOpenVpn(qint64* killed)
+    {
+        if (!QTest::qWaitFor([&] { return !m_openVpnProcesses.isEmpty() && m_openVpnProcesses.last() != *killed; },
+                             ConnectTimeoutMs))
+            return false;
+        *killed = m_openVpnProcesses.last();
+        return ::kill(pid_t(*killed), SIGKILL) == 0;
+    }
+
+    // The namespace's resolver follows the DNS helper, which runs after the state change.
+    static bool resolverBecomes(const QString& address)
+    {
+        return QTest::qWaitFor([&] { return answeringResolver(2000) == address; }, StepTimeoutMs);
+    }
+
+    bool waitForCoreState(ConnectionState::Id state, int timeoutMs)
+    {
+        return QTest::qWaitFor([&] { return m_core->connectionState() == state; }, timeoutMs);
+    }
+
+    QString clientError() const
+    {
+        return m_core->vpnConnectionInfo()->errorText();
+    }
+
+    bool connectCore()
+    {
+        m_core->connectToVpn();
+        return waitForCoreState(ConnectionState::Connected, ConnectTimeoutMs);
+    }
+
+    bool disconnectCore()
+    {
+        m_core->disconnectFromVpn();
+        return waitForCoreState(ConnectionState::Disconnected, StepTimeoutMs);
+    }
+
+    void useProtocol(NetworkProtocol::Value protocol, int portIndex)
+    {
+        m_settings->setNetworkProtocol(protocol);
+        if (protocol == NetworkProtocol::OpenVpnTcp)
+            m_settings->setTcpPortIndex(portIndex);
+        else
+            m_settings->setUdpPortIndex(portIndex);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_configFolder.path());
+        GeneralSettings::Context context;
+        context.wireGuardSupported = true;
+        context.credentialKey = 42;
+        context.translationsFolder = m_configFolder.path();
+        m_settings = std::make_unique<GeneralSettings>(context);
+        m_settings->setUserName(labValue("user"));
+        m_settings->setPassword(labValue("password"));
+        m_settings->setAutoReconnectionOnError(true);
+
+        wireGuardAccountData().address = WireGuardTunnelAddress;
+        wireGuardAccountData().privateKey = readDeploymentKey(QStringLiteral("wireguard-client.key"));
+        wireGuardAccountData().serverPublicKey = readDeploymentKey(QStringLiteral("wireguard-server.pub"));
+        QVERIFY(wireGuardAccountData().isComplete());
+
+        m_controller = std::make_unique<ServiceController>(true);
+        QSignalSpy connected(m_controller.get(), &ServiceController::connected);
+        QVERIFY2(m_controller->isConnected() || connected.wait(StepTimeoutMs),
+                 "The runner service is not reachable");
+
+        // No backend here: the public address stays unknown.
+        m_api = std::make_unique<NetworkApi>(Deployment(m_configFolder.filePath(QStringLiteral("none.ini"))));
+        m_api->stop();
+        connect(m_controller.get(), &ServiceController::processOutput, this, &TestVpnCoreEndToEnd::onServiceOutput);
+    }
+
+    void init()
+    {
+        m_settings->setKillswitchEnabled(false);
+        m_settings->setAllowAccessToLocalDevices(true);
+        m_settings->setDnsType(DnsType::ObtainAutomatically);
+        m_core = std::make_unique<VpnCore>(m_api.get(), m_settings.get());
+        m_core->setReconnectDelay(200);
+        connect(m_controller.get(), &ServiceController::processOutput, m_core.get(),
+                &VpnCore::onServiceControllerProcessOutput);
+        m_core->onRequestServerListFinished(
+            {labServer(labValue("server-address"), QStringLiteral("Lab")),
+             labServer(labValue("second-server-address"), QStringLiteral("Lab Two"))});
+        m_core->setVpnServerIp(labValue("server-address"), QStringLiteral("DE, Lab"));
+    }
+
+    // The next case starts from the user's DNS and no block, as a user would.
+    void cleanup()
+    {
+        if (m_core->connectionState() != ConnectionState::Disconnected)
+            disconnectCore();
+        m_core->disableKillSwitch();
+        QTRY_VERIFY_WITH_TIMEOUT(!killSwitchTableExists(), StepTimeoutMs);
+        // The helper's queued runs go with the core: they must have run.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_core->dnsController()->hasPendingJobs(), StepTimeoutMs);
+        QVERIFY(resolverBecomes(labValue("user-dns-address")));
+        m_core.reset();
+    }
+
+    void cleanupTestCase()
+    {
+        m_api.reset();
+        m_controller.reset();
+        m_settings.reset();
+        wireGuardAccountData().clear();
+    }
+
+    void connectsAndDisconnects_data()
+    {
+        QTest::addColumn<int>("protocol");
+        QTest::addColumn<int>("portIndex");
+        QTest::newRow("udp") << int(NetworkProtocol::OpenVpnUdp) << int(PortTable::udpPorts().indexOf(1194));
+        QTest::newRow("tcp, port auto") << int(NetworkProtocol::OpenVpnTcp) << 0;
+        QTest::newRow("stealth") << int(NetworkProtocol::Stealth) << 0;
+        QTest::newRow("wireguard") << int(NetworkProtocol::WireGuard) << 0;
+    }
+
+    // Automatic DNS: the namespace's resolver is the tunnel's while connected and
+    // the user's again after the end.
+    void connectsAndDisconnects()
+    {
+        QFETCH(int, protocol);
+        QFETCH(int, portIndex);
+        useProtocol(NetworkProtocol::Value(protocol), portIndex);
+        QSignalSpy states(m_core.get(), &VpnCore::connectionStateChanged);
+
+        QVERIFY2(connectCore(), qPrintable(clientError()));
+        // WireGuard reports Connected at its first handshake, which its routes
+        // follow by a few milliseconds.
+        QTRY_COMPARE_WITH_TIMEOUT(lookUpThroughTunnel(2000), QStringList{labValue("server-address")}, StepTimeoutMs);
+        if (protocol == NetworkProtocol::OpenVpnTcp) {
+            QVERIFY(states.contains({QVariant::fromValue(ConnectionState::Preparing)}));
+            const ushort port = m_core->client()->parameters().port;
+            QVERIFY2(port != 0 && PortTable::tcpPorts().contains(port), qPrintable(QString::number(port)));
+        }
+        if (protocol != NetworkProtocol::WireGuard)
+            QVERIFY(resolverBecomes(labValue("dns-address")));
+
+        QElapsedTimer disconnecting;
+        disconnecting.start();
+        QVERIFY(disconnectCore());
+        qInfo("User disconnect to Disconnected: %lld ms", disconnecting.elapsed());
+        QVERIFY(resolverBecomes(labValue("user-dns-address")));
+    }
+
+    void serverChangeEndsOnTheNewServer()
+    {
+        useProtocol(NetworkProtocol::OpenVpnUdp, int(PortTable::udpPorts().indexOf(1194)));
+        m_settings->setKillswitchEnabled(true);
+        QVERIFY2(connectCore(), qPrintable(clientError()));
+
+        m_core->setVpnServerIp(labValue("second-server-address"), QStringLiteral("DE, Lab Two"));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return m_core->connectionState() == ConnectionState::Connected && m_core->client()
+                       && m_core->client()->parameters().serverAddress == labValue("second-server-address");
+            },
+            ConnectTimeoutMs));
+        QCOMPARE(lookUpThroughTunnel(StepTimeoutMs), QStringList{labValue("server-address")});
+        QVERIFY(resolverBecomes(labValue("dns-address")));
+        QVERIFY(killSwitchTableExists());
+        QVERIFY(disconnectCore());
+        QVERIFY(resolverBecomes(labValue("user-dns-address")));
+        QTRY_VERIFY_WITH_TIMEOUT(!killSwitchTableExists(), StepTimeoutMs);
+    }
+
+    void killedOpenVpnReconnects()
+    {
+        useProtocol(NetworkProtocol::OpenVpnUdp, int(PortTable::udpPorts().indexOf(1194)));
+        QVERIFY2(connectCore(), qPrintable(clientError()));
+        qint64 killed = 0;
+        QVERIFY(killNextOpenVpn(&killed));
+        QVERIFY(waitForCoreState(ConnectionState::Reconnecting, StepTimeoutMs));
+        QVERIFY2(waitForCoreState(ConnectionState::Connected, ConnectTimeoutMs), qPrintable(clientError()));
+        QVERIFY(m_openVpnProcesses.last() != killed);
+        QCOMPARE(lookUpThroughTunnel(StepTimeoutMs), QStringList{labValue("server-address")});
+    }
+
+    // Crashes without a Connected in between: the fourth ends the reconnections,
+    // the block stays and the user is told.
+    void fourCrashesInARowGiveUpWithTheBlockKept()
+    {
+        useProtocol(NetworkProtocol::OpenVpnUdp, int(PortTable::udpPorts().indexOf(1194)));
+        m_settings->setKillswitchEnabled(true);
+        // The user's DNS server lies in a private range, which "local" would let through.
+        m_settings->setAllowAccessToLocalDevices(false);
+        QSignalSpy event(m_core.get(), &VpnCore::killSwitchEventActivated);
+        m_core->connectToVpn();
+        qint64 killed = m_openVpnProcesses.isEmpty() ? 0 : m_openVpnProcesses.last();
+        for (int crash = 1; crash <= 4; ++crash) {
+            QVERIFY2(killNextOpenVpn(&killed), qPrintable(QStringLiteral("crash %1").arg(crash)));
+            if (crash < 4)
+                QVERIFY(waitForCoreState(ConnectionState::Reconnecting, StepTimeoutMs));
+        }
+        QVERIFY(waitForCoreState(ConnectionState::Disconnected, StepTimeoutMs));
+        QTRY_COMPARE_WITH_TIMEOUT(event.size(), 1, StepTimeoutMs);
+        QTest::qWait(1000);
+        QCOMPARE(m_core->connectionState(), ConnectionState::Disconnected);
+        QVERIFY(killSwitchTableExists());
+        // The block holds: the user's DNS server outside the tunnel is out of reach.
+        QVERIFY(answeringResolver(3000) != labValue("user-dns-address"));
+
+        m_core->disableKillSwitch();
+        QTRY_VERIFY_WITH_TIMEOUT(!killSwitchTableExists(), StepTimeoutMs);
+        QVERIFY(resolverBecomes(labValue("user-dns-address")));
+    }
+
+    void customDnsServersWhileConnected()
+    {
+        useProtocol(NetworkProtocol::OpenVpnUdp, int(PortTable::udpPorts().indexOf(1194)));
+        m_settings->setUseCustomDnsServerAddresses({labValue("dns-address")});
+        m_settings->setDnsType(DnsType::UseCustomAddresses);
+        QVERIFY2(connectCore(), qPrintable(clientError()));
+        QVERIFY(resolverBecomes(labValue("dns-address")));
+        QVERIFY(disconnectCore());
+        QVERIFY(resolverBecomes(labValue("user-dns-address")));
+    }
+
+    // The proxy starts in front of the tunnel's DNS server, answers the namespace's
+    // resolver and reports a blocked name once.
+    void proxyDnsReportsAThreatOnce()
+    {
+        useProtocol(NetworkProtocol::OpenVpnUdp, int(PortTable::udpPorts().indexOf(1194)));
+        m_settings->setDnsType(DnsType::Proxy);
+        DnsProxyController* proxy = m_core->dnsProxyController();
+        QSignalSpy threats(proxy, &DnsProxyController::newThreatDetected);
+        QVERIFY2(connectCore(), qPrintable(clientError()));
+        QTRY_VERIFY_WITH_TIMEOUT(proxy->isRunning(), StepTimeoutMs);
+        QVERIFY(resolverBecomes(labValue("dns-address")));
+
+        const QStringList refused = resolve(labValue("blocked-name"), StepTimeoutMs);
+        QVERIFY2(refused != QStringList{labValue("server-address")}, qPrintable(refused.join(',')));
+        resolve(labValue("blocked-name"), StepTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(threats.size(), 1, StepTimeoutMs);
+        QCOMPARE(threats.first().first().toString(), labValue("blocked-name"));
+        QTest::qWait(1500);
+        QCOMPARE(threats.size(), 1);
+
+        QVERIFY(disconnectCore());
+        QTRY_VERIFY_WITH_TIMEOUT(!proxy->isRunning(), StepTimeoutMs);
+        QVERIFY(resolverBecomes(labValue("user-dns-address")));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    return LabTestProgram::run<TestVpnCoreEndToEnd>(argc, argv, [](LabSession& lab) {
+        return lab.startWireGuardServer(WireGuardTunnelAddress) ? QString() : lab.errorText();
+    });
+}
+
+#include "test_vpncore_e2e.moc"
