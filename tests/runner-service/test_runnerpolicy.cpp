@@ -223,6 +223,11 @@ private slots:
         QTest::newRow("line feeds only") << lines(generalConfig("203.0.113.7 1194 udp", udpProxyDnsAdditions), "\n");
         QTest::newRow("comments and indentation")
             << lines(QStringList{"# written by hand", "; another comment", "  client  ", "\tnobind"});
+        QTest::newRow("split tunnelling routes")
+            << lines(generalConfig("203.0.113.7 1194 udp",
+                                   udpProxyDnsAdditions + QStringList{"route 10.77.0.7 255.255.255.255 net_gateway",
+                                                                      "route 192.168.0.0 255.255.0.0 net_gateway",
+                                                                      "route 128.0.0.0 128.0.0.0 net_gateway"}));
     }
 
     void configsTheClientWrites()
@@ -257,6 +262,18 @@ private slots:
         QTest::newRow("zero byte") << lines(good) + QByteArray("client") + '\0' + QByteArray("script-security 2\r\n");
         QTest::newRow("single-quoted remote-cert-eku")
             << with({"remote-cert-eku 'TLS Web Server Authentication'"});
+        // Only a network around the tunnel through the gateway from before it.
+        QTest::newRow("route through the tunnel") << with({"route 10.77.0.7 255.255.255.255"});
+        QTest::newRow("route through another gateway") << with({"route 10.77.0.7 255.255.255.255 10.0.0.1"});
+        QTest::newRow("route to vpn_gateway") << with({"route 10.77.0.7 255.255.255.255 vpn_gateway"});
+        QTest::newRow("route with a metric") << with({"route 10.77.0.7 255.255.255.255 net_gateway 5"});
+        QTest::newRow("default route outside") << with({"route 0.0.0.0 0.0.0.0 net_gateway"});
+        QTest::newRow("gapped netmask") << with({"route 10.0.0.0 255.0.255.0 net_gateway"});
+        QTest::newRow("bits after the netmask") << with({"route 10.0.0.1 255.255.255.0 net_gateway"});
+        QTest::newRow("leading zero") << with({"route 10.077.0.7 255.255.255.255 net_gateway"});
+        QTest::newRow("host name") << with({"route vpn.example.net 255.255.255.255 net_gateway"});
+        QTest::newRow("ipv6 route") << with({"route-ipv6 ::/0 net_gateway"});
+        QTest::newRow("route-nopull") << with({"route-nopull"});
     }
 
     void configsWithOtherDirectives()
