@@ -8,6 +8,7 @@
 #include "LabTestProgram.h"
 #include "OpenVpnClient.h"
 #include "ServiceController.h"
+#include "ServiceProcess.h"
 #include "StatusSettings.h"
 #include "WireGuardClient.h"
 
@@ -183,7 +184,7 @@ private slots:
         const auto liftBlock = qScopeGuard([&] {
             if (killSwitch) {
                 block.disable();
-                QTest::qWaitFor([&] { return block.isSettled(); }, StepTimeoutMs);
+                QVERIFY(QTest::qWaitFor([&] { return block.isSettled(); }, StepTimeoutMs));
             }
         });
 
