@@ -40,6 +40,7 @@ NDialog {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: "close"
+                    iconColor: Ui.secondaryText
                     accessibleName: qsTr("Remove %1").arg(model.text)
                     onClicked: {
                         splitTunnelingListModel.removeEntry(index)
