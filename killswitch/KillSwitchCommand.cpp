@@ -45,7 +45,8 @@ bool parseRanges(const std::string& text, std::vector<std::string>* ranges)
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = text.find(',', start);
-        const std::string range = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string range =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (!KillSwitchCommand::isIpv4Prefix(range) || ranges->size() == KillSwitchCommand::maximumRanges)
             return false;
         ranges->push_back(range);
@@ -82,7 +83,8 @@ bool KillSwitchCommand::parse(const std::vector<std::string>& arguments, KillSwi
 
 const char* KillSwitchCommand::usage()
 {
-    return "usage: killswitch enable all IPV4-ADDRESS [local|\"\"] [IPV4-ADDRESS/LENGTH,...] | killswitch disable all";
+    return "usage: killswitch enable all IPV4-ADDRESS [local|\"\"] [IPV4-ADDRESS/LENGTH,...] | killswitch "
+           "disable all";
 }
 
 bool KillSwitchCommand::isDottedIpv4(const std::string& text)
@@ -105,8 +107,8 @@ bool KillSwitchCommand::isIpv4Prefix(const std::string& text)
     const std::size_t slash = text.find('/');
     unsigned long address = 0;
     unsigned length = 0;
-    if (slash == std::string::npos || !parseDottedIpv4(text.substr(0, slash), &address)
-        || !isNumberUpTo(text.substr(slash + 1), 32, &length) || length == 0)
+    if (slash == std::string::npos || !parseDottedIpv4(text.substr(0, slash), &address) ||
+        !isNumberUpTo(text.substr(slash + 1), 32, &length) || length == 0)
         return false;
     const unsigned long hostBits = length == 32 ? 0 : 0xffffffffUL >> length;
     return (address & hostBits) == 0;

@@ -107,8 +107,8 @@ bool isAddress(const std::string& word)
 bool parseIpv4(const std::string& word, std::uint32_t* value)
 {
     Poco::Net::IPAddress address;
-    if (!consistsOf(word, "0123456789.") || !Poco::Net::IPAddress::tryParse(word, address)
-        || address.family() != Poco::Net::IPAddress::IPv4 || address.toString() != word)
+    if (!consistsOf(word, "0123456789.") || !Poco::Net::IPAddress::tryParse(word, address) ||
+        address.family() != Poco::Net::IPAddress::IPv4 || address.toString() != word)
         return false;
     *value = Poco::ByteOrder::fromNetwork(static_cast<const in_addr*>(address.addr())->s_addr);
     return true;
@@ -122,8 +122,8 @@ bool isBypassRoute(const std::vector<std::string>& words)
 {
     std::uint32_t network = 0;
     std::uint32_t netmask = 0;
-    if (words.size() != 4 || words[0] != "route" || words[3] != "net_gateway" || !parseIpv4(words[1], &network)
-        || !parseIpv4(words[2], &netmask))
+    if (words.size() != 4 || words[0] != "route" || words[3] != "net_gateway" ||
+        !parseIpv4(words[1], &network) || !parseIpv4(words[2], &netmask))
         return false;
     const std::uint32_t hostBits = ~netmask;
     return netmask != 0 && (hostBits & (hostBits + 1)) == 0 && (network & hostBits) == 0;

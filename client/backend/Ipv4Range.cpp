@@ -43,8 +43,8 @@ bool parseParts(const QString& text, quint32* address, int* prefixLength)
 {
     const QStringList parts = text.split(QLatin1Char('/'));
     *prefixLength = 32;
-    return parts.size() <= 2 && Ipv4Range::parseAddress(parts.first(), address)
-           && (parts.size() == 1 || parsePrefixLength(parts.last(), prefixLength));
+    return parts.size() <= 2 && Ipv4Range::parseAddress(parts.first(), address) &&
+           (parts.size() == 1 || parsePrefixLength(parts.last(), prefixLength));
 }
 
 } // namespace

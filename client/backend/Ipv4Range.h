@@ -46,7 +46,8 @@ public:
     bool operator!=(const Ipv4Range& other) const { return !(*this == other); }
     bool operator<(const Ipv4Range& other) const
     {
-        return m_address != other.m_address ? m_address < other.m_address : m_prefixLength < other.m_prefixLength;
+        return m_address != other.m_address ? m_address < other.m_address
+                                            : m_prefixLength < other.m_prefixLength;
     }
 
 private:

@@ -47,7 +47,8 @@ QString SplitTunnelingRules::entryError(const QString& text, const QStringList& 
 }
 
 QList<Ipv4Range> SplitTunnelingRules::excludedRanges(const QStringList& entries,
-                                                     const QList<quint32>& tunnelAddresses, QStringList* refused)
+                                                     const QList<quint32>& tunnelAddresses,
+                                                     QStringList* refused)
 {
     QList<Ipv4Range> ranges;
     for (const QString& entry : entries.mid(0, MaximumEntries)) {
@@ -98,5 +99,6 @@ QList<Ipv4Range> SplitTunnelingRules::complement(const QList<Ipv4Range>& ranges)
 
 bool SplitTunnelingRules::coversAny(const Ipv4Range& range, const QList<quint32>& addresses)
 {
-    return std::any_of(addresses.begin(), addresses.end(), [&](quint32 address) { return range.contains(address); });
+    return std::any_of(addresses.begin(), addresses.end(),
+                       [&](quint32 address) { return range.contains(address); });
 }

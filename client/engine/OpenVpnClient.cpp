@@ -170,7 +170,8 @@ QStringList OpenVpnClient::additionalDirectives() const
     }
     // openvpn resolves net_gateway to the route the machine had before the tunnel.
     for (const Ipv4Range& range : m_parameters.excludedRanges())
-        directives << QStringLiteral("route %1 %2 net_gateway").arg(Ipv4Range::addressText(range.address()), range.netmaskText());
+        directives << QStringLiteral("route %1 %2 net_gateway")
+                          .arg(Ipv4Range::addressText(range.address()), range.netmaskText());
     return directives;
 }
 

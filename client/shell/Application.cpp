@@ -2,8 +2,8 @@
 
 #include "Account.h"
 #include "ApplicationPaths.h"
-#include "ConnectionParameters.h"
 #include "ClassicTheme.h"
+#include "ConnectionParameters.h"
 #include "DnsProxyController.h"
 #include "Env.h"
 #include "GeneralSettings.h"

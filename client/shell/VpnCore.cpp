@@ -83,8 +83,10 @@ VpnCore::VpnCore(NetworkApi* networkApi, GeneralSettings* settings, QObject* par
 
     connect(m_settings, &GeneralSettings::autoReconnectionOnErrorChanged, this,
             &VpnCore::onAutoReconnectionOnErrorChanged);
-    connect(m_settings, &GeneralSettings::splitTunnelingEnabledChanged, this, &VpnCore::onSplitTunnelingChanged);
-    connect(m_settings, &GeneralSettings::splitTunnelingIpListChanged, this, &VpnCore::onSplitTunnelingChanged);
+    connect(m_settings, &GeneralSettings::splitTunnelingEnabledChanged, this,
+            &VpnCore::onSplitTunnelingChanged);
+    connect(m_settings, &GeneralSettings::splitTunnelingIpListChanged, this,
+            &VpnCore::onSplitTunnelingChanged);
     connect(m_networkApi, &NetworkApi::requestCurrentIpAddressFinished, this,
             &VpnCore::onRequestCurrentIpAddressFinished);
     connect(m_networkApi, &NetworkApi::requestServerListFinished, this,
@@ -331,13 +333,15 @@ QList<Ipv4Range> VpnCore::splitTunnelingRanges(const QString& serverIp) const
 {
     if (!m_settings->splitTunnelingEnabled())
         return {};
-    const QList<quint32> tunnelAddresses = SplitTunnelingRules::addressesOf(
-        ConnectionParameters().vpnDnsSettings.servers() + QStringList{serverIp, wireGuardAccountData().address});
+    const QList<quint32> tunnelAddresses =
+        SplitTunnelingRules::addressesOf(ConnectionParameters().vpnDnsSettings.servers() +
+                                         QStringList{serverIp, wireGuardAccountData().address});
     QStringList refused;
     const QList<Ipv4Range> ranges =
         SplitTunnelingRules::excludedRanges(m_settings->splitTunnelingIpList(), tunnelAddresses, &refused);
     if (!refused.isEmpty())
-        logWarning(QStringLiteral("Split tunnelling entries kept inside the tunnel: %1").arg(refused.join(QStringLiteral(", "))));
+        logWarning(QStringLiteral("Split tunnelling entries kept inside the tunnel: %1")
+                       .arg(refused.join(QStringLiteral(", "))));
     return ranges;
 }
 
@@ -345,8 +349,8 @@ QList<Ipv4Range> VpnCore::splitTunnelingRanges(const QString& serverIp) const
 // reconnecting.
 void VpnCore::onSplitTunnelingChanged()
 {
-    if (m_state == ConnectionState::Disconnected
-        || splitTunnelingRanges(m_vpnConnectionInfo.selectedServerIp()) == m_excludedRanges)
+    if (m_state == ConnectionState::Disconnected ||
+        splitTunnelingRanges(m_vpnConnectionInfo.selectedServerIp()) == m_excludedRanges)
         return;
     logInfo(QStringLiteral("Split tunnelling changed, reconnecting"));
     reconnectWithNewSettings();

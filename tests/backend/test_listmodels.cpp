@@ -83,7 +83,8 @@ private slots:
         QCOMPARE(entries.entryError(QStringLiteral("192.168.1.0/24")),
                  QStringLiteral("The list already holds this address"));
         QCOMPARE(entries.entryError(QStringLiteral("10.77.0.0/16")),
-                 QStringLiteral("This would disable the tunnel: it covers the VPN server or the tunnel's network"));
+                 QStringLiteral(
+                     "This would disable the tunnel: it covers the VPN server or the tunnel's network"));
         QCOMPARE(entries.entryError(QStringLiteral("10.78.0.7")), QString());
 
         entries.removeEntry(2);

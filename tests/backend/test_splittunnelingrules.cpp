@@ -51,8 +51,8 @@ bool hasSiblings(const QList<Ipv4Range>& ranges)
     for (int i = 1; i < ranges.size(); ++i) {
         const Ipv4Range& a = ranges.at(i - 1);
         const Ipv4Range& b = ranges.at(i);
-        if (a.prefixLength() == b.prefixLength() && a.prefixLength() > 0
-            && Ipv4Range(a.first(), a.prefixLength() - 1) == Ipv4Range(b.first(), b.prefixLength() - 1))
+        if (a.prefixLength() == b.prefixLength() && a.prefixLength() > 0 &&
+            Ipv4Range(a.first(), a.prefixLength() - 1) == Ipv4Range(b.first(), b.prefixLength() - 1))
             return true;
     }
     return false;
@@ -62,7 +62,8 @@ QStringList manyAddresses(int count)
 {
     QStringList texts;
     for (int i = 0; i < count; ++i)
-        texts << QStringLiteral("%1.%2.%3.%4").arg(20 + i % 200).arg(i * 37 % 256).arg(i % 7).arg(i * 13 % 256);
+        texts
+            << QStringLiteral("%1.%2.%3.%4").arg(20 + i % 200).arg(i * 37 % 256).arg(i % 7).arg(i * 13 % 256);
     return texts;
 }
 
@@ -98,7 +99,8 @@ private slots:
         QTest::newRow("the tunnel's network") << "172.16.0.0/12" << QStringList() << TunnelError;
         QTest::newRow("beside the VPN server") << "10.77.0.7" << QStringList() << QString();
         QTest::newRow("duplicate") << "10.0.0.1" << QStringList{"10.0.0.1"} << DuplicateError;
-        QTest::newRow("duplicate written as /32") << "10.0.0.1" << QStringList{"10.0.0.1/32"} << DuplicateError;
+        QTest::newRow("duplicate written as /32")
+            << "10.0.0.1" << QStringList{"10.0.0.1/32"} << DuplicateError;
         QTest::newRow("inside a listed range") << "10.0.0.1" << QStringList{"10.0.0.0/8"} << QString();
         QTest::newRow("full list") << "10.0.0.1" << manyAddresses(SplitTunnelingRules::MaximumEntries)
                                    << QStringLiteral("The list holds at most 200 entries");
@@ -121,21 +123,24 @@ private slots:
         QTest::addColumn<int>("complementSize");
         QTest::addColumn<QStringList>("complementStart");
         QTest::newRow("empty") << QStringList() << QStringList() << 1 << QStringList{"0.0.0.0/0"};
-        QTest::newRow("single address") << QStringList{"10.77.0.7"} << QStringList{"10.77.0.7/32"} << 32
-                                        << QStringList{"0.0.0.0/5", "8.0.0.0/7", "10.0.0.0/10", "10.64.0.0/13"};
+        QTest::newRow("single address")
+            << QStringList{"10.77.0.7"} << QStringList{"10.77.0.7/32"} << 32
+            << QStringList{"0.0.0.0/5", "8.0.0.0/7", "10.0.0.0/10", "10.64.0.0/13"};
         QTest::newRow("/24") << QStringList{"192.168.1.0/24"} << QStringList{"192.168.1.0/24"} << 24
                              << QStringList{"0.0.0.0/1", "128.0.0.0/2", "192.0.0.0/9", "192.128.0.0/11"};
         QTest::newRow("/8") << QStringList{"10.0.0.0/8"} << QStringList{"10.0.0.0/8"} << 8
                             << QStringList{"0.0.0.0/5", "8.0.0.0/7", "11.0.0.0/8", "12.0.0.0/6"};
         QTest::newRow("upper half") << QStringList{"128.0.0.0/1"} << QStringList{"128.0.0.0/1"} << 1
                                     << QStringList{"0.0.0.0/1"};
-        QTest::newRow("adjacent ranges") << QStringList{"10.0.0.128/25", "10.0.0.0/25"} << QStringList{"10.0.0.0/24"}
-                                         << 24 << QStringList{"0.0.0.0/5", "8.0.0.0/7", "10.0.1.0/24"};
+        QTest::newRow("adjacent ranges")
+            << QStringList{"10.0.0.128/25", "10.0.0.0/25"} << QStringList{"10.0.0.0/24"} << 24
+            << QStringList{"0.0.0.0/5", "8.0.0.0/7", "10.0.1.0/24"};
         QTest::newRow("adjacent, not one prefix")
             << QStringList{"10.0.0.1", "10.0.0.2"} << QStringList{"10.0.0.1/32", "10.0.0.2/32"} << 32
             << QStringList{"0.0.0.0/5", "8.0.0.0/7", "10.0.0.0/32", "10.0.0.3/32"};
         QTest::newRow("address inside another range")
-            << QStringList{"10.1.2.3", "10.0.0.0/8"} << QStringList{"10.0.0.0/8"} << 8 << QStringList{"0.0.0.0/5"};
+            << QStringList{"10.1.2.3", "10.0.0.0/8"} << QStringList{"10.0.0.0/8"} << 8
+            << QStringList{"0.0.0.0/5"};
         QTest::newRow("overlapping ranges") << QStringList{"10.0.0.0/16", "10.0.128.0/17", "10.0.0.0/17"}
                                             << QStringList{"10.0.0.0/16"} << 16 << QStringList{"0.0.0.0/5"};
         QTest::newRow("both ends") << QStringList{"0.0.0.0/8", "255.255.255.255"}
@@ -173,11 +178,12 @@ private slots:
     void refusedEntriesStayInside()
     {
         QStringList refused;
-        const QStringList entries = {"10.0.0.1",     "not an address", "0.0.0.0/0", "10.77.0.0/16",
-                                     "172.16.0.1",   "10.0.0.1/24",    "10.0.0.1"};
+        const QStringList entries = {"10.0.0.1",   "not an address", "0.0.0.0/0", "10.77.0.0/16",
+                                     "172.16.0.1", "10.0.0.1/24",    "10.0.0.1"};
         QCOMPARE(textsOf(SplitTunnelingRules::excludedRanges(entries, TunnelAddresses, &refused)),
                  QStringList{"10.0.0.1/32"});
-        QCOMPARE(refused, (QStringList{"not an address", "0.0.0.0/0", "10.77.0.0/16", "172.16.0.1", "10.0.0.1/24"}));
+        QCOMPARE(refused,
+                 (QStringList{"not an address", "0.0.0.0/0", "10.77.0.0/16", "172.16.0.1", "10.0.0.1/24"}));
     }
 
     // Hundreds of entries: each costs the complement at most 31 prefixes, and
@@ -186,7 +192,8 @@ private slots:
     {
         const QStringList entries = manyAddresses(300);
         QStringList refused;
-        const QList<Ipv4Range> excluded = SplitTunnelingRules::excludedRanges(entries, TunnelAddresses, &refused);
+        const QList<Ipv4Range> excluded =
+            SplitTunnelingRules::excludedRanges(entries, TunnelAddresses, &refused);
         QCOMPARE(excluded.size(), SplitTunnelingRules::MaximumEntries);
         QCOMPARE(refused, entries.mid(SplitTunnelingRules::MaximumEntries));
         const QList<Ipv4Range> complement = SplitTunnelingRules::complement(excluded);

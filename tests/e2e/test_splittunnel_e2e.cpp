@@ -76,9 +76,10 @@ QString startPeerEcho(LabSession& lab)
 {
     auto* echo = new QProcess(QCoreApplication::instance());
     echo->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    echo->start(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("exec"),
-                                       lab.labValue(QStringLiteral("server-namespace")),
-                                       QCoreApplication::applicationFilePath(), QString::fromLatin1(PeerEchoSwitch)});
+    echo->start(QStringLiteral("ip"),
+                {QStringLiteral("netns"), QStringLiteral("exec"),
+                 lab.labValue(QStringLiteral("server-namespace")), QCoreApplication::applicationFilePath(),
+                 QString::fromLatin1(PeerEchoSwitch)});
     if (!echo->waitForReadyRead(StepTimeoutMs) || echo->readLine().trimmed() != "ready")
         return QStringLiteral("The peer echo did not start");
     return QString();
@@ -116,7 +117,8 @@ private:
     }
 
     // Connects, and answers the tunnel's own address (empty when it failed).
-    static QString connectClient(VpnClient& client, const ConnectionParameters& parameters, QSignalSpy& states)
+    static QString connectClient(VpnClient& client, const ConnectionParameters& parameters,
+                                 QSignalSpy& states)
     {
         QSignalSpy addresses(&client, &VpnClient::assignedInternalIp);
         client.setParameters(parameters);
@@ -145,7 +147,8 @@ private slots:
         QVERIFY(wireGuardAccountData().isComplete());
         m_controller = std::make_unique<ServiceController>(true);
         QSignalSpy connected(m_controller.get(), &ServiceController::connected);
-        QVERIFY2(m_controller->isConnected() || connected.wait(StepTimeoutMs), "The runner service is not reachable");
+        QVERIFY2(m_controller->isConnected() || connected.wait(StepTimeoutMs),
+                 "The runner service is not reachable");
         QCOMPARE(seenFrom(labValue("lab-host-address")), labValue("client-address"));
     }
 

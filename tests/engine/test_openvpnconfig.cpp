@@ -209,7 +209,8 @@ private slots:
         QTest::newRow("tcp") << int(NetworkProtocol::OpenVpnTcp) << true << lab << labRoutes;
         QTest::newRow("stealth") << int(NetworkProtocol::Stealth) << true << lab << labRoutes;
         QTest::newRow("switched off") << int(NetworkProtocol::OpenVpnUdp) << false << lab << QStringList();
-        QTest::newRow("empty list") << int(NetworkProtocol::OpenVpnUdp) << true << QStringList() << QStringList();
+        QTest::newRow("empty list") << int(NetworkProtocol::OpenVpnUdp) << true << QStringList()
+                                    << QStringList();
         QTest::newRow("upper half") << int(NetworkProtocol::OpenVpnUdp) << true << QStringList{"128.0.0.0/1"}
                                     << QStringList{"route 128.0.0.0 128.0.0.0 net_gateway"};
     }
@@ -246,7 +247,8 @@ private slots:
             parameters.splitTunnelingRanges << Ipv4Range(0xC0A80000u + i * 2, 32);
         client.setParameters(parameters);
         const QStringList lines = preparedLines(client);
-        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^route \\S+ \\S+ net_gateway$"))).size(), 200);
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^route \\S+ \\S+ net_gateway$"))).size(),
+                 200);
         for (const QString& line : lines)
             QVERIFY(line.size() < 256);
     }

@@ -223,11 +223,11 @@ private slots:
         QTest::newRow("line feeds only") << lines(generalConfig("203.0.113.7 1194 udp", udpProxyDnsAdditions), "\n");
         QTest::newRow("comments and indentation")
             << lines(QStringList{"# written by hand", "; another comment", "  client  ", "\tnobind"});
-        QTest::newRow("split tunnelling routes")
-            << lines(generalConfig("203.0.113.7 1194 udp",
-                                   udpProxyDnsAdditions + QStringList{"route 10.77.0.7 255.255.255.255 net_gateway",
-                                                                      "route 192.168.0.0 255.255.0.0 net_gateway",
-                                                                      "route 128.0.0.0 128.0.0.0 net_gateway"}));
+        QTest::newRow("split tunnelling routes") << lines(
+            generalConfig("203.0.113.7 1194 udp",
+                          udpProxyDnsAdditions + QStringList{"route 10.77.0.7 255.255.255.255 net_gateway",
+                                                             "route 192.168.0.0 255.255.0.0 net_gateway",
+                                                             "route 128.0.0.0 128.0.0.0 net_gateway"}));
     }
 
     void configsTheClientWrites()

@@ -177,7 +177,8 @@ private slots:
             << QStringList{"%DIR%/killswitch.exe", "enable", "all", "10.0.0.1", "local"}
             << QStringList{"enable", "all", "10.0.0.1", "local"};
         QTest::newRow("kill switch with ranges outside the tunnel")
-            << QStringList{"%DIR%/killswitch.exe", "enable", "all", "10.0.0.1", "local", "10.77.0.7/32,192.168.0.0/16"}
+            << QStringList{"%DIR%/killswitch.exe",       "enable", "all", "10.0.0.1", "local",
+                           "10.77.0.7/32,192.168.0.0/16"}
             << QStringList{"enable", "all", "10.0.0.1", "local", "10.77.0.7/32,192.168.0.0/16"};
         QTest::newRow("kill switch off")
             << QStringList{"%DIR%/killswitch.exe", "disable", "all"} << QStringList{"disable", "all"};

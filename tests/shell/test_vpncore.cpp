@@ -310,8 +310,9 @@ private slots:
             return texts;
         };
         QCOMPARE(rangesOf(fixture.client()->parameters()), QStringList{"10.77.0.7/32"});
-        QVERIFY(log.contains(QtWarningMsg,
-                             "VpnCore: Split tunnelling entries kept inside the tunnel: 10.0.0.0/24, not an address"));
+        QVERIFY(log.contains(
+            QtWarningMsg,
+            "VpnCore: Split tunnelling entries kept inside the tunnel: 10.0.0.0/24, not an address"));
 
         fixture.settings->setSplitTunnelingIpList({"10.77.0.0/28"});
         QCOMPARE(fixture.client()->disconnectCalls, 1);
@@ -329,9 +330,10 @@ private slots:
         fixture.settings->setSplitTunnelingIpList({"10.77.0.9"});
         QCOMPARE(fixture.client()->disconnectCalls, 0);
 
-        QCOMPARE(fixture.commandsFor("killswitch.exe"),
-                 QStringList({killSwitchEnable("10.0.0.1") + " \"10.77.0.7/32\"",
-                              killSwitchEnable("10.0.0.1") + " \"10.77.0.0/28\"", killSwitchEnable("10.0.0.1")}));
+        QCOMPARE(
+            fixture.commandsFor("killswitch.exe"),
+            QStringList({killSwitchEnable("10.0.0.1") + " \"10.77.0.7/32\"",
+                         killSwitchEnable("10.0.0.1") + " \"10.77.0.0/28\"", killSwitchEnable("10.0.0.1")}));
         QCOMPARE(core->connectionState(), ConnectionState::Connected);
     }
 

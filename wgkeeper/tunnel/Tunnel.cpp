@@ -252,7 +252,8 @@ bool Tunnel::runIpBatch(const std::string& commands)
     const bool added = written ? runIp({"-4", "-batch", path}) : fail("Cannot write the route list");
     ::unlink(path);
     if (added)
-        log(std::to_string(std::count(commands.begin(), commands.end(), '\n')) + " route(s) through " + m_name);
+        log(std::to_string(std::count(commands.begin(), commands.end(), '\n')) + " route(s) through " +
+            m_name);
     return added;
 }
 
