@@ -25,7 +25,17 @@ std::string qualifiedTable()
     return std::string(KillSwitchRuleset::family) + " " + KillSwitchRuleset::table;
 }
 
-std::string chain(const Direction& direction, const std::string& server, bool allowLocalNetwork)
+// An anonymous nftables set; overlapping prefixes in it are merged.
+std::string setOf(const std::vector<std::string>& elements)
+{
+    std::string text;
+    for (const std::string& element : elements)
+        text += (text.empty() ? "{ " : ", ") + element;
+    return text + " }";
+}
+
+std::string chain(const Direction& direction, const std::string& server, bool allowLocalNetwork,
+                  const std::vector<std::string>& excludedRanges)
 {
     const std::string rule = "\t\t";
     std::string text = "\tchain " + std::string(direction.chain) + " {\n";
@@ -39,6 +49,8 @@ std::string chain(const Direction& direction, const std::string& server, bool al
         text += rule + "ip " + direction.remoteAddress + " " + localIpv4 + " accept\n";
         text += rule + "ip6 " + direction.remoteAddress + " " + localIpv6 + " accept\n";
     }
+    if (!excludedRanges.empty())
+        text += rule + "ip " + direction.remoteAddress + " " + setOf(excludedRanges) + " accept\n";
     return text + "\t}\n";
 }
 
@@ -47,10 +59,12 @@ std::string chain(const Direction& direction, const std::string& server, bool al
 const char* const KillSwitchRuleset::family = "inet";
 const char* const KillSwitchRuleset::table = "orvane_killswitch";
 
-std::string KillSwitchRuleset::enable(const std::string& server, bool allowLocalNetwork)
+std::string KillSwitchRuleset::enable(const std::string& server, bool allowLocalNetwork,
+                                      const std::vector<std::string>& excludedRanges)
 {
-    return disable() + "table " + qualifiedTable() + " {\n" + chain(incoming, server, allowLocalNetwork) +
-           chain(outgoing, server, allowLocalNetwork) + "}\n";
+    return disable() + "table " + qualifiedTable() + " {\n" +
+           chain(incoming, server, allowLocalNetwork, excludedRanges) +
+           chain(outgoing, server, allowLocalNetwork, excludedRanges) + "}\n";
 }
 
 // Adding the table first makes the delete valid when there is none.

@@ -27,7 +27,8 @@ int main(int argc, char** argv)
 
     const bool enable = command.action() == KillSwitchCommand::Action::Enable;
     const std::string text = enable
-                                 ? KillSwitchRuleset::enable(command.server(), command.allowsLocalNetwork())
+                                 ? KillSwitchRuleset::enable(command.server(), command.allowsLocalNetwork(),
+                                                             command.excludedRanges())
                                  : KillSwitchRuleset::disable();
     std::string error;
     if (!NftablesTransaction::apply(text, &error)) {
@@ -36,7 +37,9 @@ int main(int argc, char** argv)
     }
     if (enable)
         std::cout << "killswitch: traffic blocked except the tunnel and " << command.server()
-                  << (command.allowsLocalNetwork() ? " and the local network" : "") << std::endl;
+                  << (command.allowsLocalNetwork() ? " and the local network" : "")
+                  << (command.excludedRanges().empty() ? "" : " and the ranges kept outside the tunnel")
+                  << std::endl;
     else
         std::cout << "killswitch: traffic block lifted" << std::endl;
     return Done;

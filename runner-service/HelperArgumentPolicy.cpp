@@ -18,6 +18,39 @@ bool isIpv4Address(const std::string& text)
            address.toString() == text;
 }
 
+// "ADDRESS/LENGTH": a dotted IPv4 address, LENGTH 1 to 32 without leading zeros,
+// no address bit set after the prefix.
+bool isIpv4Prefix(const std::string& text)
+{
+    const std::size_t slash = text.find('/');
+    unsigned length = 0;
+    if (slash == std::string::npos || !isIpv4Address(text.substr(0, slash)))
+        return false;
+    const std::string lengthText = text.substr(slash + 1);
+    if (lengthText.empty() || lengthText.size() > 2 || lengthText[0] == '0' ||
+        lengthText.find_first_not_of("0123456789") != std::string::npos ||
+        !Poco::NumberParser::tryParseUnsigned(lengthText, length) || length > 32)
+        return false;
+    const Poco::Net::IPAddress address(text.substr(0, slash));
+    const Poco::Net::IPAddress netmask(length, Poco::Net::IPAddress::IPv4);
+    return (address & netmask) == address;
+}
+
+// The ranges split tunnelling keeps outside the tunnel: prefixes joined by ",",
+// at most as many as the kill switch tool takes.
+bool isRangeList(const std::string& text)
+{
+    const std::size_t maximumRanges = 256;
+    std::size_t count = 0;
+    std::istringstream ranges(text);
+    std::string range;
+    while (std::getline(ranges, range, ',')) {
+        if (!isIpv4Prefix(range) || ++count > maximumRanges)
+            return false;
+    }
+    return count > 0 && text.back() != ',';
+}
+
 bool isIpAddress(const std::string& text)
 {
     Poco::Net::IPAddress address;
@@ -93,13 +126,14 @@ bool HelperArgumentPolicy::checkConfiguration(std::string& path) const
     return true;
 }
 
-// "enable" "all" SERVER ("local" or empty) and "disable" "all".
+// "enable" "all" SERVER ("local" or empty) [RANGES] and "disable" "all".
 bool HelperArgumentPolicy::allowsKillSwitch(const std::vector<std::string>& arguments)
 {
     if (arguments.size() == 2)
         return arguments[0] == "disable" && arguments[1] == "all";
-    return arguments.size() == 4 && arguments[0] == "enable" && arguments[1] == "all" &&
-           isIpv4Address(arguments[2]) && (arguments[3] == "local" || arguments[3].empty());
+    return (arguments.size() == 4 || (arguments.size() == 5 && isRangeList(arguments[4]))) &&
+           arguments[0] == "enable" && arguments[1] == "all" && isIpv4Address(arguments[2]) &&
+           (arguments[3] == "local" || arguments[3].empty());
 }
 
 // "reset", and "user" or "vpn" with adapter arguments.

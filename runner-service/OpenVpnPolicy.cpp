@@ -3,8 +3,13 @@
 #include "LaunchError.h"
 #include "ServiceLog.h"
 
+#include <Poco/ByteOrder.h>
+#include <Poco/Net/IPAddress.h>
+
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <netinet/in.h>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -20,8 +25,8 @@ const std::size_t maximumFileSize = 1024 * 1024;
 // of a longer line would be read as a line of its own, unchecked.
 const std::size_t maximumLineLength = 250;
 
-// The lines without values; management, remote and dhcp-option DNS carry values
-// and are checked word by word.
+// The lines without values; management, remote, dhcp-option DNS and route carry
+// values and are checked word by word.
 const std::set<std::string> fixedDirectives = {
     // The two templates.
     "client",
@@ -96,6 +101,32 @@ bool isHost(const std::string& word)
 bool isAddress(const std::string& word)
 {
     return consistsOf(word, "0123456789abcdefABCDEF.:");
+}
+
+// A dotted IPv4 address in its one canonical form ("10.0.0.1", not "010.0.0.1").
+bool parseIpv4(const std::string& word, std::uint32_t* value)
+{
+    Poco::Net::IPAddress address;
+    if (!consistsOf(word, "0123456789.") || !Poco::Net::IPAddress::tryParse(word, address) ||
+        address.family() != Poco::Net::IPAddress::IPv4 || address.toString() != word)
+        return false;
+    *value = Poco::ByteOrder::fromNetwork(static_cast<const in_addr*>(address.addr())->s_addr);
+    return true;
+}
+
+// "route NETWORK NETMASK net_gateway": a network that split tunnelling keeps
+// outside the tunnel, through the gateway the machine had before it. The mask is
+// contiguous and not empty (a default route outside would undo the tunnel), and
+// the network has no bit set after it.
+bool isBypassRoute(const std::vector<std::string>& words)
+{
+    std::uint32_t network = 0;
+    std::uint32_t netmask = 0;
+    if (words.size() != 4 || words[0] != "route" || words[3] != "net_gateway" ||
+        !parseIpv4(words[1], &network) || !parseIpv4(words[2], &netmask))
+        return false;
+    const std::uint32_t hostBits = ~netmask;
+    return netmask != 0 && (hostBits & (hostBits + 1)) == 0 && (network & hostBits) == 0;
 }
 
 std::string blockOpenedBy(const std::string& line)
@@ -216,7 +247,7 @@ bool OpenVpnPolicy::isAllowedDirective(const std::string& line)
         return isHost(words[1]) && isPort(words[2]) && (words[3] == "udp" || words[3] == "tcp");
     if (words.size() == 3 && words[0] == "dhcp-option" && words[1] == "DNS")
         return isAddress(words[2]);
-    return false;
+    return isBypassRoute(words);
 }
 
 } // namespace VpnService

@@ -1,5 +1,7 @@
 #include "SplitTunnelingListModel.h"
 
+#include "SplitTunnelingRules.h"
+
 SplitTunnelingListModel::SplitTunnelingListModel(const QStringList& entries, QObject* parent)
     : QAbstractListModel(parent), m_entries(entries)
 {
@@ -53,4 +55,18 @@ void SplitTunnelingListModel::addIpAddress(const QString& text)
     beginInsertRows(QModelIndex(), 0, 0);
     m_entries.prepend(text);
     endInsertRows();
+}
+
+void SplitTunnelingListModel::removeEntry(int row)
+{
+    if (row < 0 || row >= m_entries.size())
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_entries.removeAt(row);
+    endRemoveRows();
+}
+
+QString SplitTunnelingListModel::entryError(const QString& text) const
+{
+    return SplitTunnelingRules::entryError(text, m_entries, m_tunnelAddresses);
 }

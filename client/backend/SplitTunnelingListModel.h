@@ -4,6 +4,7 @@
 #include <QStringList>
 
 // The addresses of the split tunnelling editor; rows are edited in place.
+// Entries are checked by SplitTunnelingRules before they join the list.
 class SplitTunnelingListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -21,8 +22,15 @@ public:
 
     // Puts the text on top unless the list already holds it.
     Q_INVOKABLE void addIpAddress(const QString& text);
+    Q_INVOKABLE void removeEntry(int row);
     Q_INVOKABLE QStringList list() const { return m_entries; }
+    // Why the text cannot join the list, or an empty text.
+    Q_INVOKABLE QString entryError(const QString& text) const;
+
+    // The addresses no entry may cover: the VPN servers and the tunnel's network.
+    void setTunnelAddresses(const QList<quint32>& addresses) { m_tunnelAddresses = addresses; }
 
 private:
     QStringList m_entries;
+    QList<quint32> m_tunnelAddresses;
 };

@@ -2,8 +2,10 @@
 
 #include "DnsSettings.h"
 #include "DnsType.h"
+#include "Ipv4Range.h"
 #include "NetworkProtocol.h"
 
+#include <QList>
 #include <QString>
 
 // What one connection attempt needs to know, filled by the VPN core.
@@ -23,4 +25,13 @@ struct ConnectionParameters
     DnsSettings dnsSettings;
     // The VPN's own DNS server.
     DnsSettings vpnDnsSettings = DnsSettings({QStringLiteral("172.16.0.1")});
+    // Split tunnelling: with it on, these ranges (checked, merged) are reached
+    // outside the tunnel.
+    bool splitTunnelingEnabled = false;
+    QList<Ipv4Range> splitTunnelingRanges;
+
+    QList<Ipv4Range> excludedRanges() const
+    {
+        return splitTunnelingEnabled ? splitTunnelingRanges : QList<Ipv4Range>();
+    }
 };

@@ -24,14 +24,23 @@ QString KillSwitchController::toolPath()
 }
 
 void KillSwitchController::activate(const QString& vpnInternalIp, const QString& vpnPublicIp,
-                                    bool allowLocalDevices)
+                                    bool allowLocalDevices, const QList<Ipv4Range>& excludedRanges)
 {
     logInfo(QStringLiteral(
                 "Activate protection, VPN internal IP '%1', VPN public IP: '%2', allow local devices: '%3'")
                 .arg(vpnInternalIp, vpnPublicIp, Utils::boolText(allowLocalDevices)));
     // The tool always gets four arguments; without local access the last is empty.
-    runTool({QStringLiteral("enable"), QStringLiteral("all"), vpnPublicIp,
-             allowLocalDevices ? QStringLiteral("local") : QString()});
+    // The ranges kept outside the tunnel follow as a fifth, joined by commas.
+    QStringList arguments = {QStringLiteral("enable"), QStringLiteral("all"), vpnPublicIp,
+                             allowLocalDevices ? QStringLiteral("local") : QString()};
+    QStringList ranges;
+    for (const Ipv4Range& range : excludedRanges)
+        ranges << range.toString();
+    if (!ranges.isEmpty()) {
+        logInfo(QStringLiteral("Outside the block: %1").arg(ranges.join(QStringLiteral(", "))));
+        arguments << ranges.join(QLatin1Char(','));
+    }
+    runTool(arguments);
     m_enabled = true;
 }
 

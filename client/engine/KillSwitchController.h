@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Ipv4Range.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -21,8 +24,10 @@ public:
     explicit KillSwitchController(StatusSettings* statusSettings, QObject* parent = nullptr);
 
     // Blocks all traffic but the tunnel's and that to vpnPublicIp (and the local
-    // network when allowed). The caller sets the persisted flag first.
-    void activate(const QString& vpnInternalIp, const QString& vpnPublicIp, bool allowLocalDevices);
+    // network when allowed, and the ranges split tunnelling keeps outside). The
+    // caller sets the persisted flag first.
+    void activate(const QString& vpnInternalIp, const QString& vpnPublicIp, bool allowLocalDevices,
+                  const QList<Ipv4Range>& excludedRanges = {});
     void disable();
     void disableIfEnabled();
     // Lifts a block that an earlier GUI run left behind.

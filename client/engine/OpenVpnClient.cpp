@@ -153,6 +153,10 @@ QStringList OpenVpnClient::additionalDirectives() const
         for (const QString& server : m_parameters.dnsSettings.servers())
             directives << QStringLiteral("dhcp-option DNS %1").arg(server.trimmed());
     }
+    // openvpn resolves net_gateway to the route the machine had before the tunnel.
+    for (const Ipv4Range& range : m_parameters.excludedRanges())
+        directives << QStringLiteral("route %1 %2 net_gateway")
+                          .arg(Ipv4Range::addressText(range.address()), range.netmaskText());
     return directives;
 }
 

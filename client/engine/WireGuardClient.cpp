@@ -3,6 +3,7 @@
 #include "ApplicationPaths.h"
 #include "Brand.h"
 #include "ServiceProcess.h"
+#include "SplitTunnelingRules.h"
 #include "TcpServer.h"
 #include "Utils.h"
 #include "VpnProcess.h"
@@ -31,6 +32,15 @@ quint64 unitFactor(const QString& unit, bool* known)
     const int index = units.indexOf(unit);
     *known = index >= 0;
     return *known ? quint64(1) << (10 * index) : 0;
+}
+
+// The tunnel routes what its peer allows: the addresses kept outside are left out.
+QString allowedIps(const ConnectionParameters& parameters)
+{
+    QStringList prefixes;
+    for (const Ipv4Range& range : SplitTunnelingRules::complement(parameters.excludedRanges()))
+        prefixes << range.toString();
+    return prefixes.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -69,7 +79,7 @@ QString WireGuardClient::configText(const ConnectionParameters& parameters, cons
                        QString(),
                        QStringLiteral("[Peer]"),
                        QStringLiteral("PublicKey = %1").arg(account.serverPublicKey),
-                       QStringLiteral("AllowedIPs = %1").arg(QStringLiteral("0.0.0.0/0")),
+                       QStringLiteral("AllowedIPs = %1").arg(allowedIps(parameters)),
                        QStringLiteral("Endpoint = %1:%2").arg(parameters.serverAddress).arg(ServerPort),
                        // A tunnel shakes hands only when it has something to send: the
                        // keepalive makes it do so at once, and the tunnel service reports

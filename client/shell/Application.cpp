@@ -4,6 +4,7 @@
 #include "ApplicationPaths.h"
 #include "Brand.h"
 #include "ClassicTheme.h"
+#include "ConnectionParameters.h"
 #include "DnsProxyController.h"
 #include "Env.h"
 #include "GeneralSettings.h"
@@ -23,6 +24,7 @@
 #include "ServiceController.h"
 #include "SingleInstance.h"
 #include "SplitTunnelingListModel.h"
+#include "SplitTunnelingRules.h"
 #include "StartMinimized.h"
 #include "SysInfo.h"
 #include "SystemTray.h"
@@ -208,6 +210,8 @@ void Application::createBackend()
     m_sysInfo = new SysInfo(this);
     m_tcpPortsModel = new NetworkPortsListModel(NetworkPortsListModel::Protocol::Tcp, this);
     m_splitTunnelingModel = new SplitTunnelingListModel(m_settings->splitTunnelingIpList(), this);
+    m_splitTunnelingModel->setTunnelAddresses(
+        SplitTunnelingRules::addressesOf(ConnectionParameters().vpnDnsSettings.servers()));
     m_recommendedModel = new ServerListModel(ServerListModel::Recommended, m_settings, this);
     m_serverListModel = new ServerListModel(ServerListModel::AllServers, m_settings, this);
     m_recentModel = new ServerListModel(ServerListModel::FavoritesAndRecent, m_settings, this);
@@ -491,6 +495,9 @@ void Application::onRequestServerListFinished(const Servers& servers)
     QStringList addresses;
     for (const Server& server : servers)
         addresses.append(server.ip);
+    // No entry of split tunnelling may take a VPN server out of the tunnel.
+    m_splitTunnelingModel->setTunnelAddresses(
+        SplitTunnelingRules::addressesOf(ConnectionParameters().vpnDnsSettings.servers() + addresses));
     m_multiPing->sendRequest(addresses);
 }
 

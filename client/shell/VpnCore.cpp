@@ -14,6 +14,7 @@
 #include "ProtocolSupportChecks.h"
 #include "ServerLookup.h"
 #include "ServiceReply.h"
+#include "SplitTunnelingRules.h"
 #include "Utils.h"
 #include "WireGuardAccountData.h"
 #include "WireGuardClient.h"
@@ -82,6 +83,10 @@ VpnCore::VpnCore(NetworkApi* networkApi, GeneralSettings* settings, QObject* par
 
     connect(m_settings, &GeneralSettings::autoReconnectionOnErrorChanged, this,
             &VpnCore::onAutoReconnectionOnErrorChanged);
+    connect(m_settings, &GeneralSettings::splitTunnelingEnabledChanged, this,
+            &VpnCore::onSplitTunnelingChanged);
+    connect(m_settings, &GeneralSettings::splitTunnelingIpListChanged, this,
+            &VpnCore::onSplitTunnelingChanged);
     connect(m_networkApi, &NetworkApi::requestCurrentIpAddressFinished, this,
             &VpnCore::onRequestCurrentIpAddressFinished);
     connect(m_networkApi, &NetworkApi::requestServerListFinished, this,
@@ -158,10 +163,11 @@ bool VpnCore::startAttempt()
     m_dnsProxyFallback = false;
     m_pendingPort = 0;
     m_killSwitchPending = protection;
+    m_excludedRanges = splitTunnelingRanges(serverIp);
     if (protection) {
         m_killSwitchEventRaised = false;
         m_statusSettings.setKillswitchActivated(true);
-        m_killSwitch.activate(QString(), serverIp, m_settings->allowAccessToLocalDevices());
+        m_killSwitch.activate(QString(), serverIp, m_settings->allowAccessToLocalDevices(), m_excludedRanges);
     }
 
     const ushort port = m_settings->port();
@@ -290,6 +296,8 @@ ConnectionParameters VpnCore::parametersFor(ushort port) const
     parameters.ipv6Enabled = m_settings->ipv6Enabled();
     parameters.allowAccessToLocalDevices = m_settings->allowAccessToLocalDevices();
     parameters.port = port;
+    parameters.splitTunnelingEnabled = !m_excludedRanges.isEmpty();
+    parameters.splitTunnelingRanges = m_excludedRanges;
     if (parameters.dnsType == DnsType::UseCustomAddresses)
         parameters.dnsSettings = m_settings->customDnsServers();
     else if (parameters.dnsType == DnsType::Proxy)
@@ -316,6 +324,44 @@ DnsType::Value VpnCore::dnsTypeSetting() const
 bool VpnCore::killSwitchWanted() const
 {
     return m_settings->killswitchEnabled() && protocolSetting() != NetworkProtocol::WireGuard;
+}
+
+// The entries that may go around the tunnel to this server; nothing when split
+// tunnelling is off. An entry that would take the server or the tunnel's own
+// network out of the tunnel stays inside, with a warning.
+QList<Ipv4Range> VpnCore::splitTunnelingRanges(const QString& serverIp) const
+{
+    if (!m_settings->splitTunnelingEnabled())
+        return {};
+    const QList<quint32> tunnelAddresses =
+        SplitTunnelingRules::addressesOf(ConnectionParameters().vpnDnsSettings.servers() +
+                                         QStringList{serverIp, wireGuardAccountData().address});
+    QStringList refused;
+    const QList<Ipv4Range> ranges =
+        SplitTunnelingRules::excludedRanges(m_settings->splitTunnelingIpList(), tunnelAddresses, &refused);
+    if (!refused.isEmpty())
+        logWarning(QStringLiteral("Split tunnelling entries kept inside the tunnel: %1")
+                       .arg(refused.join(QStringLiteral(", "))));
+    return ranges;
+}
+
+// A connection takes the list when it starts: a change reaches the tunnel by
+// reconnecting.
+void VpnCore::onSplitTunnelingChanged()
+{
+    if (m_state == ConnectionState::Disconnected ||
+        splitTunnelingRanges(m_vpnConnectionInfo.selectedServerIp()) == m_excludedRanges)
+        return;
+    logInfo(QStringLiteral("Split tunnelling changed, reconnecting"));
+    reconnectWithNewSettings();
+}
+
+// Reconnects once this connection is down.
+void VpnCore::reconnectWithNewSettings()
+{
+    m_pendingReconnect = true;
+    if (m_state != ConnectionState::Disconnecting)
+        stopAttempt();
 }
 
 // --- disconnecting -------------------------------------------------------------
@@ -625,10 +671,8 @@ void VpnCore::setVpnServerIp(QString ip, QString locationText, QString country)
             startAutoConnection();
         }
     } else if (m_state != ConnectionState::Disconnected) {
-        // Another server while connected: reconnect to it once this connection is down.
-        m_pendingReconnect = true;
-        if (m_state != ConnectionState::Disconnecting)
-            stopAttempt();
+        // Another server while connected.
+        reconnectWithNewSettings();
     }
 }
 

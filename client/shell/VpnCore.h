@@ -140,6 +140,9 @@ private:
     NetworkProtocol::Value protocolSetting() const;
     DnsType::Value dnsTypeSetting() const;
     bool killSwitchWanted() const;
+    QList<Ipv4Range> splitTunnelingRanges(const QString& serverIp) const;
+    void onSplitTunnelingChanged();
+    void reconnectWithNewSettings();
     void startPortCheck();
     void deletePortChecker();
 
@@ -184,6 +187,8 @@ private:
     bool m_autoReconnect = false;
     bool m_vpnConnected = false;
     int m_reconnectAttempts = 0;
+    // What the attempt under way keeps outside the tunnel.
+    QList<Ipv4Range> m_excludedRanges;
     VpnConnectionInfo m_vpnConnectionInfo;
 
     // A connection attempt scheduled after an end (reconnection or server change).

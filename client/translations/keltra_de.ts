@@ -560,6 +560,29 @@ Möchten Sie auf Version %1 aktualisieren?</translation>
     </message>
 </context>
 <context>
+    <name>SplitTunnelingRules</name>
+    <message>
+        <source>Enter a range by its first address, such as 10.0.0.0/24</source>
+        <translation>Einen Bereich mit seiner ersten Adresse eingeben, etwa 10.0.0.0/24</translation>
+    </message>
+    <message>
+        <source>Enter an address such as 10.0.0.1 or a range such as 10.0.0.0/24</source>
+        <translation>Eine Adresse wie 10.0.0.1 oder einen Bereich wie 10.0.0.0/24 eingeben</translation>
+    </message>
+    <message>
+        <source>This would disable the tunnel: it covers the VPN server or the tunnel&apos;s network</source>
+        <translation>Das würde den Tunnel außer Kraft setzen: Es umfasst den VPN-Server oder das Netz des Tunnels</translation>
+    </message>
+    <message>
+        <source>The list already holds this address</source>
+        <translation>Die Liste enthält diese Adresse bereits</translation>
+    </message>
+    <message>
+        <source>The list holds at most %1 entries</source>
+        <translation>Die Liste fasst höchstens %1 Einträge</translation>
+    </message>
+</context>
+<context>
     <name>SystemTray</name>
     <message>
         <source>Connect</source>

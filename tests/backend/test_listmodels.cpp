@@ -77,6 +77,20 @@ private slots:
         QVERIFY(entries.flags(entries.index(0)).testFlag(Qt::ItemIsEditable));
         QCOMPARE(entries.data(entries.index(5), SplitTunnelingListModel::ValueRole).toString(),
                  QStringLiteral("Undefined"));
+
+        // The rule of the add-address dialog knows the list and the tunnel's addresses.
+        entries.setTunnelAddresses({0x0A4D0001}); // 10.77.0.1
+        QCOMPARE(entries.entryError(QStringLiteral("192.168.1.0/24")),
+                 QStringLiteral("The list already holds this address"));
+        QCOMPARE(entries.entryError(QStringLiteral("10.77.0.0/16")),
+                 QStringLiteral(
+                     "This would disable the tunnel: it covers the VPN server or the tunnel's network"));
+        QCOMPARE(entries.entryError(QStringLiteral("10.78.0.7")), QString());
+
+        entries.removeEntry(2);
+        entries.removeEntry(-1);
+        entries.removeEntry(0);
+        QCOMPARE(entries.list(), QStringList{"172.16.0.0/12"});
     }
 };
 

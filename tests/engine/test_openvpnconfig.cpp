@@ -187,6 +187,65 @@ private slots:
         QCOMPARE(additionalBlock(lines, header), directives);
     }
 
+    // The ranges kept outside go after the other directives, through the gateway
+    // from before the tunnel, for every OpenVPN protocol.
+    void splitTunnelingRoutes_data()
+    {
+        QTest::addColumn<int>("protocol");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QStringList>("ranges");
+        QTest::addColumn<QStringList>("routes");
+        const QStringList lab = {QStringLiteral("10.77.0.7/32"), QStringLiteral("192.168.0.0/16")};
+        const QStringList labRoutes = {QStringLiteral("route 10.77.0.7 255.255.255.255 net_gateway"),
+                                       QStringLiteral("route 192.168.0.0 255.255.0.0 net_gateway")};
+        QTest::newRow("udp") << int(NetworkProtocol::OpenVpnUdp) << true << lab << labRoutes;
+        QTest::newRow("tcp") << int(NetworkProtocol::OpenVpnTcp) << true << lab << labRoutes;
+        QTest::newRow("stealth") << int(NetworkProtocol::Stealth) << true << lab << labRoutes;
+        QTest::newRow("switched off") << int(NetworkProtocol::OpenVpnUdp) << false << lab << QStringList();
+        QTest::newRow("empty list") << int(NetworkProtocol::OpenVpnUdp) << true << QStringList()
+                                    << QStringList();
+        QTest::newRow("upper half") << int(NetworkProtocol::OpenVpnUdp) << true << QStringList{"128.0.0.0/1"}
+                                    << QStringList{"route 128.0.0.0 128.0.0.0 net_gateway"};
+    }
+
+    void splitTunnelingRoutes()
+    {
+        QFETCH(int, protocol);
+        QFETCH(bool, enabled);
+        QFETCH(QStringList, ranges);
+        QFETCH(QStringList, routes);
+
+        ConfigClient client;
+        ConnectionParameters parameters = exampleParameters();
+        parameters.protocol = NetworkProtocol::Value(protocol);
+        parameters.splitTunnelingEnabled = enabled;
+        for (const QString& text : ranges) {
+            Ipv4Range range;
+            QVERIFY(Ipv4Range::parse(text, &range));
+            parameters.splitTunnelingRanges << range;
+        }
+        client.setParameters(parameters);
+        const QStringList lines = preparedLines(client);
+        const QStringList block = additionalBlock(lines, lines.indexOf(QString()));
+        QCOMPARE(block.mid(block.indexOf(QStringLiteral("dhcp-option DNS 127.0.0.1")) + 1), routes);
+    }
+
+    // Hundreds of entries make short lines: openvpn reads at most 255 characters a line.
+    void manyRoutesStayWithinTheLineLimit()
+    {
+        ConfigClient client;
+        ConnectionParameters parameters = exampleParameters();
+        parameters.splitTunnelingEnabled = true;
+        for (quint32 i = 0; i < 200; ++i)
+            parameters.splitTunnelingRanges << Ipv4Range(0xC0A80000u + i * 2, 32);
+        client.setParameters(parameters);
+        const QStringList lines = preparedLines(client);
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^route \\S+ \\S+ net_gateway$"))).size(),
+                 200);
+        for (const QString& line : lines)
+            QVERIFY(line.size() < 256);
+    }
+
     void placeholders_data()
     {
         QTest::addColumn<int>("protocol");

@@ -82,6 +82,37 @@ private slots:
         QCOMPARE(WireGuardClient::configText(parameters, account), expected);
     }
 
+    // The peer allows what split tunnelling does not keep outside.
+    void allowedIps_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QStringList>("ranges");
+        QTest::addColumn<QString>("allowedIps");
+        QTest::newRow("switched off") << false << QStringList{"128.0.0.0/1"} << "0.0.0.0/0";
+        QTest::newRow("empty list") << true << QStringList() << "0.0.0.0/0";
+        QTest::newRow("upper half") << true << QStringList{"128.0.0.0/1"} << "0.0.0.0/1";
+        QTest::newRow("10/8") << true << QStringList{"10.0.0.0/8"}
+                              << "0.0.0.0/5, 8.0.0.0/7, 11.0.0.0/8, 12.0.0.0/6, 16.0.0.0/4, 32.0.0.0/3, "
+                                 "64.0.0.0/2, 128.0.0.0/1";
+    }
+
+    void allowedIps()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(QStringList, ranges);
+        QFETCH(QString, allowedIps);
+        ConnectionParameters parameters;
+        parameters.serverAddress = QStringLiteral("10.77.0.1");
+        parameters.splitTunnelingEnabled = enabled;
+        for (const QString& text : ranges) {
+            Ipv4Range range;
+            QVERIFY(Ipv4Range::parse(text, &range));
+            parameters.splitTunnelingRanges << range;
+        }
+        const QStringList lines = WireGuardClient::configText(parameters, completeAccount()).split('\n');
+        QCOMPARE(lines.filter(QStringLiteral("AllowedIPs")), QStringList{"AllowedIPs = " + allowedIps});
+    }
+
     void configTextEmptyWithoutCompleteAccount()
     {
         WireGuardAccountData account = completeAccount();

@@ -237,6 +237,20 @@ private slots:
               "1.2.3.4\n",  "1.2.3.4\"",  "1.2.3.1000"})
             QTest::newRow(qPrintable(QStringLiteral("server '%1'").arg(QString(server).replace("\n", "\\n"))))
                 << QStringList{enable, all, server};
+        QStringList tooMany;
+        for (int i = 0; i < 257; ++i)
+            tooMany << QStringLiteral("10.0.%1.%2/32").arg(i / 256).arg(i % 256);
+        for (const QString& ranges :
+             {QString(), QStringLiteral("10.0.0.1"), QStringLiteral("0.0.0.0/0"),
+              QStringLiteral("10.0.0.1/24"), QStringLiteral("10.0.0.0/33"), QStringLiteral("10.0.0.0/08"),
+              QStringLiteral("10.0.0.0/8,"), QStringLiteral(",10.0.0.0/8"),
+              QStringLiteral("10.0.0.0/8,,10.1.0.0/16"), QStringLiteral("10.0.0.0/8 "),
+              QStringLiteral("10.0.0.0/8;flush ruleset"), QStringLiteral("fd77::/16"),
+              tooMany.join(QLatin1Char(','))})
+            QTest::newRow(qPrintable(QStringLiteral("ranges '%1'").arg(ranges.left(40))))
+                << QStringList{enable, all, Server, QString(), ranges};
+        QTest::newRow("six words") << QStringList{
+            enable, all, Server, QString(), QStringLiteral("10.0.0.0/8"), QStringLiteral("10.1.0.0/16")};
     }
 
     void badArgumentsChangeNothing()
@@ -285,6 +299,18 @@ private slots:
             << local << true << ClientUniqueLocal << PeerUniqueLocal << true;
         QTest::newRow("local: to other address") << local << true << ClientAddress << OtherAddress << false;
         QTest::newRow("local: to server") << local << true << ClientAddress << Server << true;
+        // Split tunnelling's ranges pass both ways; the rest stays blocked.
+        const QStringList split = plain + QStringList{OtherAddress + QStringLiteral("/32,10.0.0.0/8")};
+        QTest::newRow("split: to excluded address") << split << true << ClientAddress << OtherAddress << true;
+        QTest::newRow("split: from excluded address")
+            << split << false << ClientAddress << OtherAddress << true;
+        QTest::newRow("split: to private address") << split << true << ClientPrivate << PeerPrivate << false;
+        QTest::newRow("split: to server") << split << true << ClientAddress << Server << true;
+        QTest::newRow("split: to IPv6 address")
+            << split << true << ClientUniqueLocal << PeerUniqueLocal << false;
+        QTest::newRow("split and local: to private address")
+            << local + QStringList{OtherAddress + QStringLiteral("/32")} << true << ClientPrivate
+            << PeerPrivate << true;
     }
 
     void trafficFollowsTheBlock()
@@ -415,6 +441,12 @@ private slots:
         QCOMPARE(run(QStringLiteral("\"enable\" \"all\" \"1.2.3.4; flush ruleset\" \"\"")),
                  QStringLiteral("not started"));
         QCOMPARE(listing(), expectedListing(SecondServer, true));
+        // Split tunnelling's ranges as the client sends them.
+        QCOMPARE(run(QStringLiteral("\"enable\" \"all\" \"%1\" \"\" \"%2/32,10.0.0.0/8\"")
+                         .arg(Server, OtherAddress)),
+                 QStringLiteral("0"));
+        QVERIFY(listing().contains(
+            QStringLiteral("ip daddr { 10.0.0.0/8, %1 } accept").arg(OtherAddress).toLatin1()));
         QCOMPARE(run(QStringLiteral("\"disable\" \"all\"")), QStringLiteral("0"));
         QCOMPARE(listing(), QByteArray());
     }

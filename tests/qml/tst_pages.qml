@@ -12,6 +12,7 @@ Item {
     Component { id: generalComponent; SettingsGeneral { width: 500 } }
     Component { id: connectionComponent; SettingsConnection { width: 500 } }
     Component { id: addIpComponent; NAddIpAddressDialog {} }
+    Component { id: splitComponent; NSplitTunnelingDialog {} }
     Component { id: vpnComponent; VpnPage { anchors.fill: parent } }
     Component { id: serversComponent; ServerListPage { anchors.fill: parent } }
 
@@ -154,8 +155,11 @@ Item {
         function test_address_data() {
             return [
                 { tag: "10.0.0.1", text: "10.0.0.1", added: true },
+                { tag: "range", text: "10.0.0.0/24", added: true },
                 { tag: "leading zero", text: "192.168.01.1", added: false },
                 { tag: "out of range", text: "256.1.1.1", added: false },
+                { tag: "everything", text: "0.0.0.0/0", added: false },
+                { tag: "duplicate", text: "192.168.10.0", added: false },
             ]
         }
         function test_address(data) {
@@ -165,10 +169,53 @@ Item {
             dialog.open()
             findChild(dialog.contentItem, "addressField").text = data.text
             compare(dialog.valid, data.added)
+            compare(dialog.error, splitTunnelingListModel.entryError(data.text))
             dialog.add()
             compare(addedSpy.count, data.added ? 1 : 0)
             if (data.added)
                 compare(addedSpy.signalArguments[0][0], data.text)
+        }
+    }
+
+    TestCase {
+        name: "SplitTunnelingDialog"
+        when: windowShown
+
+        function findByText(item, text) {
+            if (item.text === text)
+                return item
+            for (var i = 0; i < item.children.length; ++i) {
+                var found = findByText(item.children[i], text)
+                if (found)
+                    return found
+            }
+            return null
+        }
+        function test_addAppStaysDisabledWithItsReason() {
+            var dialog = createTemporaryObject(splitComponent, root)
+            dialog.open()
+            verify(!findByText(dialog.contentItem, "Add app").enabled)
+            verify(findByText(dialog.contentItem, "Apps cannot be added: traffic is split by address only.").visible)
+        }
+        function test_noteSaysAChangeReconnects() {
+            var dialog = createTemporaryObject(splitComponent, root)
+            dialog.open()
+            var note = findChild(dialog.contentItem, "reconnectNote")
+            vpnCore.connectionState = 0
+            compare(note.text, "The list applies when the VPN connects.")
+            vpnCore.connectionState = 3
+            compare(note.text, "The VPN reconnects to apply a change to this list.")
+            vpnCore.connectionState = 0
+        }
+        function test_removeTakesTheEntryOutOfTheSettings() {
+            splitTunnelingListModel.addIpAddress("10.77.0.7")
+            var dialog = createTemporaryObject(splitComponent, root)
+            dialog.open()
+            var button = findChild(dialog.contentItem, "removeButton")
+            verify(button)
+            button.clicked()
+            compare(splitTunnelingListModel.list().indexOf("10.77.0.7"), -1)
+            compare(settings.splitTunnelingIpList, splitTunnelingListModel.list())
         }
     }
 

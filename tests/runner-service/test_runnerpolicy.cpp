@@ -193,6 +193,22 @@ private slots:
         QCOMPARE(Reply::parse(startWithConfig(config)).kind, QString("started"));
     }
 
+    // Split tunnelling adds a route through the gateway from before the tunnel for
+    // each excluded range; the service accepts exactly that form.
+    void splitTunnellingRoutesTheClientWrites()
+    {
+        ConnectionParameters split = parameters(NetworkProtocol::OpenVpnUdp, "203.0.113.7", false, {"127.0.0.1"});
+        split.splitTunnelingEnabled = true;
+        for (const QString& text : {"10.77.0.7", "192.168.0.0/16", "128.0.0.0/1"}) {
+            Ipv4Range range;
+            QVERIFY(Ipv4Range::parse(text, &range));
+            split.splitTunnelingRanges << range;
+        }
+        const QByteArray config = OpenVpnConfigClient::configFor(split);
+        QVERIFY(config.contains("route 192.168.0.0 255.255.0.0 net_gateway"));
+        QCOMPARE(Reply::parse(startWithConfig(config)).kind, QString("started"));
+    }
+
     void configsInOtherForms_data()
     {
         QTest::addColumn<QByteArray>("config");
@@ -235,6 +251,18 @@ private slots:
                                           QByteArray("script-security 2\r\n");
         QTest::newRow("single-quoted remote-cert-eku")
             << with({"remote-cert-eku 'TLS Web Server Authentication'"});
+        // Only a network around the tunnel through the gateway from before it.
+        QTest::newRow("route through the tunnel") << with({"route 10.77.0.7 255.255.255.255"});
+        QTest::newRow("route through another gateway") << with({"route 10.77.0.7 255.255.255.255 10.0.0.1"});
+        QTest::newRow("route to vpn_gateway") << with({"route 10.77.0.7 255.255.255.255 vpn_gateway"});
+        QTest::newRow("route with a metric") << with({"route 10.77.0.7 255.255.255.255 net_gateway 5"});
+        QTest::newRow("default route outside") << with({"route 0.0.0.0 0.0.0.0 net_gateway"});
+        QTest::newRow("gapped netmask") << with({"route 10.0.0.0 255.0.255.0 net_gateway"});
+        QTest::newRow("bits after the netmask") << with({"route 10.0.0.1 255.255.255.0 net_gateway"});
+        QTest::newRow("leading zero") << with({"route 10.077.0.7 255.255.255.255 net_gateway"});
+        QTest::newRow("host name") << with({"route vpn.example.net 255.255.255.255 net_gateway"});
+        QTest::newRow("ipv6 route") << with({"route-ipv6 ::/0 net_gateway"});
+        QTest::newRow("route-nopull") << with({"route-nopull"});
     }
 
     void configsWithOtherDirectives()

@@ -135,6 +135,20 @@ private slots:
         QTest::newRow("kill switch with another option")
             << QStringList{"%DIR%/killswitch.exe", "enable", "all", "10.0.0.1", "everything"};
         QTest::newRow("kill switch half disabled") << QStringList{"%DIR%/killswitch.exe", "disable"};
+        const QStringList enableAll = {"%DIR%/killswitch.exe", "enable", "all", "10.0.0.1", ""};
+        QTest::newRow("kill switch with an empty range list") << enableAll + QStringList{""};
+        QTest::newRow("kill switch with a range without length") << enableAll + QStringList{"10.77.0.7"};
+        QTest::newRow("kill switch with everything outside") << enableAll + QStringList{"0.0.0.0/0"};
+        QTest::newRow("kill switch with bits after the prefix") << enableAll + QStringList{"10.77.0.7/24"};
+        QTest::newRow("kill switch with a trailing comma") << enableAll + QStringList{"10.77.0.7/32,"};
+        QTest::newRow("kill switch with a blank") << enableAll + QStringList{"10.77.0.7/32, 10.0.0.0/8"};
+        QTest::newRow("kill switch with a leading zero") << enableAll + QStringList{"10.77.0.7/032"};
+        QTest::newRow("kill switch with an ipv6 range") << enableAll + QStringList{"fd00::/8"};
+        QTest::newRow("kill switch with a sixth word") << enableAll + QStringList{"10.77.0.7/32", "x"};
+        QStringList tooMany;
+        for (int i = 0; i < 257; ++i)
+            tooMany << QString("10.0.%1.%2/32").arg(i / 256).arg(i % 256);
+        QTest::newRow("kill switch with too many ranges") << enableAll + QStringList{tooMany.join(',')};
         QTest::newRow("adapter tool with another switch")
             << QStringList{"%DIR%/netadapt.exe", "--ipv6", "maybe"};
     }
@@ -162,6 +176,10 @@ private slots:
         QTest::newRow("kill switch for local devices")
             << QStringList{"%DIR%/killswitch.exe", "enable", "all", "10.0.0.1", "local"}
             << QStringList{"enable", "all", "10.0.0.1", "local"};
+        QTest::newRow("kill switch with ranges outside the tunnel")
+            << QStringList{"%DIR%/killswitch.exe",       "enable", "all", "10.0.0.1", "local",
+                           "10.77.0.7/32,192.168.0.0/16"}
+            << QStringList{"enable", "all", "10.0.0.1", "local", "10.77.0.7/32,192.168.0.0/16"};
         QTest::newRow("kill switch off")
             << QStringList{"%DIR%/killswitch.exe", "disable", "all"} << QStringList{"disable", "all"};
         QTest::newRow("DNS reset") << QStringList{"%DIR%/dns.exe", "reset"} << QStringList{"reset"};

@@ -290,6 +290,53 @@ private slots:
                  QStringList({killSwitchEnable("10.0.0.1"), killSwitchEnable("10.0.0.2")}));
     }
 
+    // The ranges split tunnelling keeps outside reach the tunnel and the block; an
+    // entry that would take the server out stays inside. A change while connected
+    // reconnects, one while split tunnelling is off does not.
+    void splitTunnelingReachesTheTunnelAndTheBlock()
+    {
+        Fixture fixture;
+        QVERIFY(fixture.isValid());
+        fixture.settings->setKillswitchEnabled(true);
+        fixture.settings->setSplitTunnelingEnabled(true);
+        fixture.settings->setSplitTunnelingIpList({"10.77.0.7", "10.0.0.0/24", "not an address"});
+        VpnCore* core = fixture.start();
+        LogCapture log;
+        QVERIFY(fixture.connect());
+        const auto rangesOf = [](const ConnectionParameters& parameters) {
+            QStringList texts;
+            for (const Ipv4Range& range : parameters.excludedRanges())
+                texts << range.toString();
+            return texts;
+        };
+        QCOMPARE(rangesOf(fixture.client()->parameters()), QStringList{"10.77.0.7/32"});
+        QVERIFY(log.contains(
+            QtWarningMsg,
+            "VpnCore: Split tunnelling entries kept inside the tunnel: 10.0.0.0/24, not an address"));
+
+        fixture.settings->setSplitTunnelingIpList({"10.77.0.0/28"});
+        QCOMPARE(fixture.client()->disconnectCalls, 1);
+        fixture.client()->endProgram(0);
+        QVERIFY(fixture.waitForClients(2));
+        QCOMPARE(rangesOf(fixture.client()->parameters()), QStringList{"10.77.0.0/28"});
+        fixture.client()->report(ConnectionState::Connected);
+
+        fixture.settings->setSplitTunnelingEnabled(false);
+        QCOMPARE(fixture.client()->disconnectCalls, 1);
+        fixture.client()->endProgram(0);
+        QVERIFY(fixture.waitForClients(3));
+        QVERIFY(rangesOf(fixture.client()->parameters()).isEmpty());
+        fixture.client()->report(ConnectionState::Connected);
+        fixture.settings->setSplitTunnelingIpList({"10.77.0.9"});
+        QCOMPARE(fixture.client()->disconnectCalls, 0);
+
+        QCOMPARE(
+            fixture.commandsFor("killswitch.exe"),
+            QStringList({killSwitchEnable("10.0.0.1") + " \"10.77.0.7/32\"",
+                         killSwitchEnable("10.0.0.1") + " \"10.77.0.0/28\"", killSwitchEnable("10.0.0.1")}));
+        QCOMPARE(core->connectionState(), ConnectionState::Connected);
+    }
+
     // The user's DNS is captured anew at every attempt; after a server change the
     // "user" run may not have restored it yet, and what the adapters hold then is
     // the VPN's.

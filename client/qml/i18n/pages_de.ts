@@ -240,11 +240,6 @@
         <translation>IP-Adresse eingeben</translation>
     </message>
     <message>
-        <location filename="../modern/NAddIpAddressDialog.qml" line="29"/>
-        <source>Enter four numbers from 0 to 255, such as 10.0.0.1</source>
-        <translation>Vier Zahlen von 0 bis 255 eingeben, etwa 10.0.0.1</translation>
-    </message>
-    <message>
         <location filename="../modern/NAddIpAddressDialog.qml" line="33"/>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
@@ -375,6 +370,21 @@
         <location filename="../modern/NSplitTunnelingDialog.qml" line="55"/>
         <source>Apps cannot be added: traffic is split by address only.</source>
         <translation>Apps lassen sich nicht hinzufügen: Der Verkehr wird nur nach Adresse aufgeteilt.</translation>
+    </message>
+    <message>
+        <location filename="../modern/NSplitTunnelingDialog.qml" line="41"/>
+        <source>Remove %1</source>
+        <translation>%1 entfernen</translation>
+    </message>
+    <message>
+        <location filename="../modern/NSplitTunnelingDialog.qml" line="75"/>
+        <source>The VPN reconnects to apply a change to this list.</source>
+        <translation>Das VPN verbindet sich neu, um eine Änderung dieser Liste anzuwenden.</translation>
+    </message>
+    <message>
+        <location filename="../modern/NSplitTunnelingDialog.qml" line="76"/>
+        <source>The list applies when the VPN connects.</source>
+        <translation>Die Liste gilt ab der nächsten VPN-Verbindung.</translation>
     </message>
     <message>
         <location filename="../modern/NSplitTunnelingDialog.qml" line="57"/>

@@ -1,15 +1,17 @@
 import QtQuick 2.15
 import "n.controls"
-import "../shared/InputRules.js" as InputRules
 
-// "Add IP address": only a full IPv4 address without leading zeros is taken.
+// "Add IP address": an IPv4 address or range that split tunnelling may keep
+// outside the tunnel; the list model holds the rule (form, duplicates, and
+// nothing that would take the VPN server or the tunnel's network outside).
 NDialog {
     id: dialog
     title: qsTr("Add IP address")
     signal addressAdded(string address)
 
     readonly property string address: field.text.trim()
-    readonly property bool valid: InputRules.isValidIpv4(address)
+    readonly property string error: address.length > 0 ? splitTunnelingListModel.entryError(address) : ""
+    readonly property bool valid: address.length > 0 && error.length === 0
 
     function add() {
         if (!valid)
@@ -24,9 +26,9 @@ NDialog {
         objectName: "addressField"
         width: parent.width
         label: qsTr("Enter an IP address")
-        placeholderText: "10.0.0.1"
-        maximumLength: 15
-        errorText: dialog.address.length > 0 && !dialog.valid ? qsTr("Enter four numbers from 0 to 255, such as 10.0.0.1") : ""
+        placeholderText: "10.0.0.1 / 10.0.0.0/24"
+        maximumLength: 18
+        errorText: dialog.error
         onAccepted: dialog.add()
     }
     actions: [

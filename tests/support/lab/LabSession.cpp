@@ -27,7 +27,8 @@ const QString ResolverSwitch = QStringLiteral("WINHOST_RESOLVER_NETNS");
 const QStringList InsideValues = {QStringLiteral("server-address"), QStringLiteral("second-server-address"),
                                   QStringLiteral("dns-address"),    QStringLiteral("user-dns-address"),
                                   QStringLiteral("tunnel-name"),    QStringLiteral("whoami-name"),
-                                  QStringLiteral("blocked-name")};
+                                  QStringLiteral("blocked-name"),   QStringLiteral("client-address"),
+                                  QStringLiteral("lab-host-address")};
 
 QString environmentName(const QString& key)
 {

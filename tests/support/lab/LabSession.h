@@ -39,7 +39,9 @@ public:
     // Lab values handed to the copy inside: "server-address", "second-server-address",
     // "dns-address" (the tunnel's DNS), "user-dns-address" (the user's own, outside
     // the tunnel), "tunnel-name", "whoami-name" (each DNS server answers it with its
-    // own address), "blocked-name" (blocked by the DNS proxy), "user", "password".
+    // own address), "blocked-name" (blocked by the DNS proxy), "client-address" (the
+    // client namespace's own), "lab-host-address" (a host of the server namespace
+    // beyond the client's network), "user", "password".
     static QString value(const QString& key);
 
     bool start();

@@ -4,6 +4,7 @@
 #include "StopSignal.h"
 #include "UapiSocket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
 #include <cerrno>
@@ -210,6 +211,7 @@ bool Tunnel::configureAddresses()
 
 bool Tunnel::configureRoutes()
 {
+    std::string commands;
     for (const TunnelConfig::Peer& peer : m_config.peers) {
         if (!peer.endpoint.empty() && !routeEndpoint(peer.endpoint.substr(0, peer.endpoint.rfind(':'))))
             return false;
@@ -219,13 +221,39 @@ bool Tunnel::configureRoutes()
                                                         ? std::vector<std::string>{"0.0.0.0/1", "128.0.0.0/1"}
                                                         : std::vector<std::string>{allowed};
             for (const std::string& route : routes) {
-                if (allowed.find(':') == std::string::npos &&
-                    !runIp({"-4", "route", "add", route, "dev", m_name}))
-                    return false;
+                if (allowed.find(':') != std::string::npos)
+                    continue;
+                // Each becomes a line of ip's batch: nothing but a prefix may reach it.
+                if (route.empty() || route.find_first_not_of("0123456789./") != std::string::npos)
+                    return fail("Malformed AllowedIPs entry");
+                commands += "route add " + route + " dev " + m_name + "\n";
             }
         }
     }
-    return true;
+    return commands.empty() || runIpBatch(commands);
+}
+
+// One ip run for all routes: a peer that allows everything but a few networks
+// (split tunnelling) brings hundreds of prefixes, each a route.
+bool Tunnel::runIpBatch(const std::string& commands)
+{
+    char path[] = "/tmp/wgkeeper-routes-XXXXXX";
+    const int descriptor = ::mkstemp(path);
+    if (descriptor < 0)
+        return fail("Cannot write the route list");
+    bool written = true;
+    for (std::size_t done = 0; written && done < commands.size();) {
+        const ssize_t count = ::write(descriptor, commands.data() + done, commands.size() - done);
+        written = count > 0 || (count < 0 && errno == EINTR);
+        done += count > 0 ? static_cast<std::size_t>(count) : 0;
+    }
+    ::close(descriptor);
+    const bool added = written ? runIp({"-4", "-batch", path}) : fail("Cannot write the route list");
+    ::unlink(path);
+    if (added)
+        log(std::to_string(std::count(commands.begin(), commands.end(), '\n')) + " route(s) through " +
+            m_name);
+    return added;
 }
 
 bool Tunnel::routeEndpoint(const std::string& host)

@@ -34,6 +34,7 @@ private:
     // Keeps the endpoint reachable on the way it takes now, outside the tunnel.
     bool routeEndpoint(const std::string& host);
     bool runIp(const std::vector<std::string>& arguments, std::string* output = nullptr);
+    bool runIpBatch(const std::string& commands);
     bool wireGuardRunning();
     void tearDown();
     void readWireGuardOutput(int fd);
