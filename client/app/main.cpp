@@ -7,6 +7,7 @@
 #include "SingleInstance.h"
 #include "SysInfo.h"
 #include "TerminationSignal.h"
+#include "host/HostEnvironment.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -40,6 +41,8 @@ Application::Options parseOptions(const QApplication& app)
 
 int main(int argc, char* argv[])
 {
+    // The system's tools and shared folders, as the platform gives them to every program.
+    host::initializeProcessEnvironment();
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     ScaleSelection::applyEnvironment(650);

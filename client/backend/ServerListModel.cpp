@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -186,6 +187,7 @@ void ServerListModel::insertServers(int row, const Servers& servers)
     beginInsertRows(QModelIndex(), row, row + servers.size() - 1);
     for (int i = 0; i < servers.size(); ++i)
         m_rows.insert(row + i, servers.at(i));
+    ++m_rowsRevision;
     endInsertRows();
 }
 
@@ -196,6 +198,7 @@ void ServerListModel::removeServers(int row, int count)
         return;
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     m_rows.erase(m_rows.begin() + row, m_rows.begin() + row + count);
+    ++m_rowsRevision;
     endRemoveRows();
 }
 
@@ -576,17 +579,58 @@ bool ServerListModel::attrVisible(int i, const QString& searchPhrase) const
         return true;
     }
     const Server& row = m_rows.at(i);
+    return rowVisible(row, matchesSearch(row, phrase), [&](const QString& countryCode) {
+        return std::any_of(m_rows.cbegin(), m_rows.cend(), [&](const Server& server) {
+            return server.countryCode.compare(countryCode, Qt::CaseInsensitive) == 0 &&
+                   matchesSearch(server, phrase);
+        });
+    });
+}
+
+QVector<bool> ServerListModel::visibleRows(const QString& searchPhrase) const
+{
+    const QString phrase = searchPhrase.simplified();
+    if (phrase.isEmpty())
+        return QVector<bool>(m_rows.size(), true);
+    const QString lowerPhrase = phrase.toLower();
+    const QVector<QString>& keys = searchKeys();
+    QVector<bool> matches(m_rows.size());
+    QSet<QString> matchingCountries;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        matches[i] = keys.at(i).contains(lowerPhrase);
+        if (matches[i])
+            matchingCountries.insert(m_rows.at(i).countryCode.toLower());
+    }
+    QVector<bool> visible(m_rows.size());
+    for (int i = 0; i < m_rows.size(); ++i) {
+        visible[i] = rowVisible(m_rows.at(i), matches[i], [&](const QString& countryCode) {
+            return matchingCountries.contains(countryCode.toLower());
+        });
+    }
+    return visible;
+}
+
+const QVector<QString>& ServerListModel::searchKeys() const
+{
+    if (m_searchKeysRevision != m_rowsRevision) {
+        m_searchKeysRevision = m_rowsRevision;
+        m_searchKeys.clear();
+        m_searchKeys.reserve(m_rows.size());
+        for (const Server& row : m_rows)
+            m_searchKeys.append(::searchKey(row));
+    }
+    return m_searchKeys;
+}
+
+bool ServerListModel::rowVisible(const Server& row, bool matches,
+                                 const std::function<bool(const QString&)>& countryMatches) const
+{
     if (row.serviceHeader && m_kind != AllServers)
         return true;
-    if (matchesSearch(row, phrase))
+    if (matches)
         return true;
-    if (m_kind != AllServers || !row.countryServer)
-        return false;
     // A country stays visible while one of its listed servers matches.
-    return std::any_of(m_rows.cbegin(), m_rows.cend(), [&](const Server& server) {
-        return server.countryCode.compare(row.countryCode, Qt::CaseInsensitive) == 0 &&
-               matchesSearch(server, phrase);
-    });
+    return m_kind == AllServers && row.countryServer && countryMatches(row.countryCode);
 }
 
 void ServerListModel::onLanguageChanged()
@@ -603,6 +647,7 @@ void ServerListModel::onLanguageChanged()
         }
     };
     retranslate(m_rows);
+    ++m_rowsRevision;
     retranslate(m_snapshot);
     refreshRows();
 }

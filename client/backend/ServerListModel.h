@@ -3,6 +3,9 @@
 #include "Server.h"
 
 #include <QAbstractListModel>
+#include <QVector>
+
+#include <functional>
 
 class GeneralSettings;
 
@@ -71,6 +74,8 @@ public:
     Q_INVOKABLE bool attrExpandable(int i) const;
     Q_INVOKABLE bool attrFavoriteIconVisible(int i) const;
     Q_INVOKABLE bool attrVisible(int i, const QString& searchPhrase) const;
+    // attrVisible of every row at once: one pass over the rows.
+    QVector<bool> visibleRows(const QString& searchPhrase) const;
 
 public slots:
     void createServerList(const Servers& servers, bool notify = true);
@@ -97,6 +102,9 @@ private:
     bool isServiceItem(const Server& row) const;
     bool isCountryRow(const Server& row) const;
     bool isValidRow(int i) const { return i >= 0 && i < m_rows.size(); }
+    // matches: the row itself matches; countryMatches: a row of the country does.
+    bool rowVisible(const Server& row, bool matches,
+                    const std::function<bool(const QString&)>& countryMatches) const;
     int rowOfId(const QString& id) const;
     Servers countryRows() const;
     Servers sectionHeaders() const;
@@ -121,6 +129,9 @@ private:
     void rebuildRecentSection();
     void updateFavoritesSection(const QString& serverId, bool set);
 
+    // The search text of each row (::searchKey), rebuilt after the rows or their names changed.
+    const QVector<QString>& searchKeys() const;
+
     const Kind m_kind;
     GeneralSettings* const m_settings;
     QString m_currentServerId;
@@ -131,4 +142,7 @@ private:
     bool m_recentExpanded = false;
     bool m_allCountryRows = false;
     bool m_announced = false;
+    int m_rowsRevision = 0;
+    mutable int m_searchKeysRevision = -1;
+    mutable QVector<QString> m_searchKeys;
 };

@@ -106,9 +106,15 @@ void applyFavorites(Servers& servers, const QStringList& favorites)
     }
 }
 
+// A phrase never holds a line break (searches simplify it), so it cannot match
+// across two fields.
+QString searchKey(const Server& server)
+{
+    return (server.countryDisplayName() + QLatin1Char('\n') + server.city + QLatin1Char('\n') + server.name)
+        .toLower();
+}
+
 bool matchesSearch(const Server& server, const QString& phrase)
 {
-    const QString lowerPhrase = phrase.toLower();
-    return server.countryDisplayName().toLower().contains(lowerPhrase) ||
-           server.city.toLower().contains(lowerPhrase) || server.name.toLower().contains(lowerPhrase);
+    return searchKey(server).contains(phrase.toLower());
 }

@@ -25,3 +25,6 @@ void setFavoriteByIp(Servers& servers, const QString& id, bool favorite);
 void applyFavorites(Servers& servers, const QStringList& favorites);
 // Whether the country name, city or host name contains phrase, ignoring case.
 bool matchesSearch(const Server& server, const QString& phrase);
+// The lower-case text matchesSearch looks in; a lower-case phrase that it
+// contains matches.
+QString searchKey(const Server& server);

@@ -19,8 +19,9 @@ class VpnConnectionInfo : public QObject
     Q_PROPERTY(QString vpnConnectionErrorText READ errorText NOTIFY vpnConnectionErrorTextChanged)
     Q_PROPERTY(QString vpnOnlineTime READ onlineTime NOTIFY vpnOnlineTimeChanged)
     Q_PROPERTY(QString vpnServerInternalIp READ internalIp NOTIFY vpnServerInternalIpChanged)
-    Q_PROPERTY(const SpeedInfo* downloaded READ downloaded NOTIFY downloadedChanged)
-    Q_PROPERTY(const SpeedInfo* uploaded READ uploaded NOTIFY uploadedChanged)
+    // Non-const: the pages cannot read a pointer to a const object.
+    Q_PROPERTY(SpeedInfo* downloaded READ downloaded NOTIFY downloadedChanged)
+    Q_PROPERTY(SpeedInfo* uploaded READ uploaded NOTIFY uploadedChanged)
 
 public:
     enum VpnError {
@@ -52,6 +53,8 @@ public:
     void setSelectedServerIp(const QString& ip) { m_selectedServerIp = ip; }
     const SpeedInfo* downloaded() const { return &m_downloaded; }
     const SpeedInfo* uploaded() const { return &m_uploaded; }
+    SpeedInfo* downloaded() { return &m_downloaded; }
+    SpeedInfo* uploaded() { return &m_uploaded; }
 
     // "hh:mm:ss" of a duration; the hours may pass 24.
     static QString onlineTimeText(qint64 seconds);

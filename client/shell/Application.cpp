@@ -227,6 +227,8 @@ void Application::createBackend()
     connect(m_vpnCore, &VpnCore::connectionStateChanged, this, &Application::onConnectionStateChanged);
     connect(m_vpnCore, &VpnCore::killSwitchEventActivated, this, &Application::onKillSwitchEventActivated);
     connect(this, &Application::userLogged, m_vpnCore, &VpnCore::onUserLogged);
+    for (ServerListModel* model : {m_recommendedModel, m_serverListModel, m_recentModel})
+        connect(model, &ServerListModel::serverIpChanged, this, &Application::onServerIpAnnounced);
 }
 
 void Application::setContextProperties()
@@ -440,12 +442,23 @@ bool Application::wireGuardIsSupported() const
 
 bool Application::updateEnabled() const
 {
-    return false;
+    return m_update && m_update->isEnabled();
 }
 
-void Application::checkForNewUpdate() {}
+void Application::checkForNewUpdate()
+{
+    if (m_update && m_settings->autoUpdateEnabled())
+        m_update->check();
+}
 
-void Application::startUpdateProcess() {}
+void Application::startUpdateProcess()
+{
+    if (!updateEnabled())
+        return;
+    qputenv("QT_SCALE_FACTOR", "1.0");
+    m_update->startUpdate();
+    onExitActionClicked();
+}
 
 void Application::onLanguageChanged(const QString& language)
 {
@@ -499,6 +512,19 @@ void Application::onRequestServerListFinished(const Servers& servers)
     m_splitTunnelingModel->setTunnelAddresses(
         SplitTunnelingRules::addressesOf(ConnectionParameters().vpnDnsSettings.servers() + addresses));
     m_multiPing->sendRequest(addresses);
+}
+
+// The pages hand the core every server the user picks; the stored one, which the
+// models announce when the server list arrives, reaches it here. The automatic
+// connection needs both the account and the server, whichever comes last.
+void Application::onServerIpAnnounced(const QString& serverIp)
+{
+    if (serverIp.isEmpty() || !m_vpnCore->isIdle() || !m_vpnCore->vpnConnectionInfo()->selectedServerIp().isEmpty())
+        return;
+    const auto* model = qobject_cast<ServerListModel*>(sender());
+    m_vpnCore->setVpnServerIp(serverIp, model ? model->locationText() : QString());
+    if (m_account->isValid())
+        emit userLogged(true);
 }
 
 void Application::onApiRequestWireGuardAccountFinished(const WireGuardAccount& account)
@@ -569,4 +595,16 @@ void Application::onExitActionClicked()
 }
 
 // Gives a running connection up to DisconnectWaitSteps × DisconnectWaitStepMs to end.
-void Application::waitForDisconnection() {}
+void Application::waitForDisconnection()
+{
+    if (m_vpnCore->isIdle())
+        return;
+    logInfo(QStringLiteral("Waiting for a disconnection.."));
+    if (QWindow* window = mainWindow())
+        window->hide();
+    m_vpnCore->disconnectFromVpn();
+    for (int step = 0; step < DisconnectWaitSteps && !m_vpnCore->isIdle(); ++step) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(DisconnectWaitStepMs);
+    }
+}

@@ -83,6 +83,7 @@ public slots:
     void onRequestLoginFinished(const QString& errorMessage);
     void onRequestServerListFinished(const Servers& servers);
     void onApiRequestWireGuardAccountFinished(const WireGuardAccount& account);
+    void onServerIpAnnounced(const QString& serverIp);
     void onConnectionStateChanged(ConnectionState::Id state);
     void onKillSwitchEventActivated() { onTriggeredClicked(); }
     void onMessageReceived(const QString& message);

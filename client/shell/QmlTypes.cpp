@@ -7,6 +7,7 @@
 #include "LocationPool.h"
 #include "NetworkProtocol.h"
 #include "Server.h"
+#include "ServerListFilter.h"
 #include "SpeedInfo.h"
 #include "StartMinimized.h"
 
@@ -56,6 +57,7 @@ void registerAll(bool classicView)
     qmlRegisterType<LocationPool>("LocationPool", 1, 0, "LocationPool");
     qmlRegisterType<SpeedInfo>("SpeedInfo", 1, 0, "SpeedInfo");
     qmlRegisterType<Account>("Account", 1, 0, "Account");
+    qmlRegisterType<ServerListFilter>("ServerListFilter", 1, 0, "ServerListFilter");
     qmlRegisterUncreatableMetaObject(ConnectionState::staticMetaObject, "ConnectionState", 1, 0,
                                      "ConnectionState", onlyEnums);
     qmlRegisterUncreatableMetaObject(DnsType::staticMetaObject, "VpnQmlTypes", 1, 0, "DnsType", onlyEnums);

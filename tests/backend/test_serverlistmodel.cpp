@@ -321,6 +321,23 @@ private slots:
             actual.append(all->attrVisible(row, phrase));
 
         QCOMPARE(actual, visible);
+        // The page's filter asks for every row at once; the answer is the same.
+        QCOMPARE(all->visibleRows(phrase).toList(), visible);
+    }
+
+    // The search texts are kept between keystrokes; rows that come and go must
+    // not be searched under the texts of others.
+    void searchFollowsChangingRows()
+    {
+        auto all = model(ServerListModel::AllServers);
+        all->createServerList(twoCountries());
+        all->expandAll();
+        QCOMPARE(all->visibleRows(QStringLiteral("graz")).count(true), 2);
+        all->collapseAll();
+        QCOMPARE(all->visibleRows(QStringLiteral("graz")), (QVector<bool>{false, false}));
+        all->expandAll();
+        QCOMPARE(all->visibleRows(QStringLiteral("frankfurt")),
+                 (QVector<bool>{false, false, false, true, false, true}));
     }
 
     void searchOutsideTheRows()

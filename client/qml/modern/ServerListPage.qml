@@ -1,6 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import QtQml.Models 2.15
+import ServerListFilter 1.0
 import "n.controls"
 
 // "Server list": search as you type, three tabs, favourites, keyboard friendly.
@@ -14,44 +14,13 @@ Item {
     readonly property var currentModel: models[tabs.currentIndex]
     property var expandedIds: ({})
 
-    // Which rows the "shown" group holds, kept here so a search changes the group
-    // in runs of rows instead of row by row (a list may hold 10 000 servers).
-    property var shownRows: []
-    property string shownPhrase
-
-    function refilter() {
-        var phrase = searchField.text.trim().toLowerCase()
-        if (phrase.length > 0 && currentModel.expandableModel())
+    // A search expands every country first, so that servers are found inside
+    // them: when it starts, and when another tab shows another model.
+    function search(text, otherModel) {
+        var starts = rows.phrase.trim().length === 0 || otherModel === true
+        if (text.trim().length > 0 && starts && currentModel.expandableModel())
             currentModel.expandAll()
-        var count = rows.items.count
-        if (shownRows.length !== count) {
-            rows.items.addGroups(0, count, "shown")
-            shownRows = new Array(count).fill(true)
-            shownPhrase = ""
-        }
-        // Search is by substring: a longer phrase can only hide more rows.
-        var narrowing = shownPhrase.length > 0 && phrase.indexOf(shownPhrase) === 0
-        shownPhrase = phrase
-        var runStart = -1
-        for (var i = 0; i <= count; ++i) {
-            var shown = i < count && (phrase.length === 0
-                                      || ((!narrowing || shownRows[i]) && currentModel.attrVisible(i, phrase)))
-            var changes = i < count && shown !== shownRows[i]
-            if (changes && runStart >= 0 && shownRows[runStart] === shownRows[i]) {
-                continue
-            }
-            if (runStart >= 0) {
-                if (shownRows[runStart])
-                    rows.items.removeGroups(runStart, i - runStart, "shown")
-                else
-                    rows.items.addGroups(runStart, i - runStart, "shown")
-                for (var j = runStart; j < i; ++j)
-                    shownRows[j] = !shownRows[j]
-                runStart = -1
-            }
-            if (changes)
-                runStart = i
-        }
+        rows.phrase = text
     }
     function pick(row) {
         if (!row)
@@ -77,11 +46,7 @@ Item {
             var ids = page.expandedIds
             ids[serverId] = expand
             page.expandedIds = ids
-            page.refilter()
         }
-        function onRowsInserted() { page.shownRows = []; page.refilter() }
-        function onRowsRemoved() { page.shownRows = []; page.refilter() }
-        function onModelReset() { page.shownRows = []; page.refilter() }
     }
 
     Column {
@@ -100,7 +65,7 @@ Item {
             objectName: "searchField"
             width: parent.width
             placeholderText: qsTr("Search location")
-            onTextChanged: page.refilter()
+            onTextChanged: page.search(text)
             Keys.onDownPressed: list.forceActiveFocus()
             Keys.onEscapePressed: text = ""
         }
@@ -111,33 +76,16 @@ Item {
             spacing: 4
             background: Rectangle { radius: Ui.radius; color: Ui.field; border.color: Ui.border }
             padding: 4
-            onCurrentIndexChanged: { page.shownRows = []; page.refilter() }
+            onCurrentIndexChanged: page.search(searchField.text, true)
             ATabButton { text: qsTr("Recommended") }
             ATabButton { text: qsTr("All") }
             ATabButton { text: qsTr("Recent") }
         }
     }
 
-    DelegateModel {
+    ServerListFilter {
         id: rows
-        model: page.currentModel
-        groups: DelegateModelGroup { id: shownGroup; name: "shown"; includeByDefault: true }
-        filterOnGroup: "shown"
-        delegate: ServerRow {
-            width: list.width
-            header: ServiceHeader
-            country: CountryServer
-            indented: page.currentModel === serverListModel && !CountryServer
-            title: ServiceHeader ? City : CountryServer ? CountryName : City
-            detail: ServiceHeader || CountryServer ? "" : CountryName + " · " + Name
-            flagSource: CountryFlagSource
-            favorite: Favorite
-            expanded: page.expandedIds[Id] === true
-            current: !CountryServer && !ServiceHeader && Id === serverListModel.serverIp
-            onClicked: page.pick(model)
-            onFavoriteToggled: qmlApp.setFavorite(Id, !Favorite)
-            onFastestRequested: page.pickFastest(Country)
-        }
+        sourceModel: page.currentModel
     }
 
     ListView {
@@ -153,6 +101,21 @@ Item {
         clip: true
         model: rows
         reuseItems: true
+        delegate: ServerRow {
+            width: list.width
+            header: ServiceHeader
+            country: CountryServer
+            indented: page.currentModel === serverListModel && !CountryServer
+            title: ServiceHeader ? City : CountryServer ? CountryName : City
+            detail: ServiceHeader || CountryServer ? "" : CountryName + " · " + Name
+            flagSource: CountryFlagSource
+            favorite: Favorite
+            expanded: page.expandedIds[Id] === true
+            current: !CountryServer && !ServiceHeader && Id === serverListModel.serverIp
+            onClicked: page.pick(model)
+            onFavoriteToggled: qmlApp.setFavorite(Id, !Favorite)
+            onFastestRequested: page.pickFastest(Country)
+        }
         boundsBehavior: Flickable.StopAtBounds
         keyNavigationEnabled: true
         activeFocusOnTab: true
@@ -161,8 +124,8 @@ Item {
         ScrollBar.vertical: ScrollBar { policy: settings.scrollBarPolicy === 1 ? ScrollBar.AlwaysOff
                                                 : settings.scrollBarPolicy === 2 ? ScrollBar.AlwaysOn
                                                 : ScrollBar.AsNeeded }
-        Keys.onReturnPressed: page.pick(currentModelRow())
-        Keys.onEnterPressed: page.pick(currentModelRow())
+        Keys.onReturnPressed: if (currentItem) currentItem.clicked()
+        Keys.onEnterPressed: if (currentItem) currentItem.clicked()
         Keys.onPressed: {
             if (event.text.length > 0 && event.text.trim().length > 0 && !(event.modifiers & Qt.ControlModifier)) {
                 searchField.text += event.text
@@ -170,15 +133,11 @@ Item {
                 event.accepted = true
             }
         }
-        function currentModelRow() {
-            var item = shownGroup.get(currentIndex)
-            return item ? item.model : null
-        }
     }
 
     NLabel {
         anchors.centerIn: list
-        visible: shownGroup.count === 0
+        visible: list.count === 0
         text: qsTr("No items to display")
         role: "secondary"
     }

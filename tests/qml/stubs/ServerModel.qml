@@ -83,6 +83,12 @@ ListModel {
         }
         return matches(i, phrase)
     }
+    function visibleRows(phrase) {
+        var rows = []
+        for (var i = 0; i < count; ++i)
+            rows.push(attrVisible(i, phrase))
+        return rows
+    }
     function updateCurrentServer(id) {
         for (var i = 0; i < count; ++i) {
             if (get(i).Id === id && !get(i).CountryServer) {

@@ -1,9 +1,12 @@
 #include "QmlStubContext.h"
 
+#include "ServerListFilter.h"
+
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QtQml>
 #include <QUrl>
 #include <QtDebug>
 
@@ -19,6 +22,8 @@ QString contextName(const QString& fileBase)
 
 bool QmlStubContext::install(QQmlEngine* engine, const QString& stubFolder)
 {
+    // The pages' own C++ types that need no context object.
+    qmlRegisterType<ServerListFilter>("ServerListFilter", 1, 0, "ServerListFilter");
     QStringList files = QDir(stubFolder).entryList({"*.qml"}, QDir::Files, QDir::Name);
     files.removeAll("ServerModel.qml");
     for (auto it = stubOrder.crbegin(); it != stubOrder.crend(); ++it) {
