@@ -41,8 +41,12 @@ private:
     QString openVpnLogFile() const;
     QStringList additionalDirectives() const;
 
+protected:
     // True when the counter update follows the line.
     bool handleManagementLine(const QString& line);
+    void updateByteCount(const QString& line);
+
+private:
     // These two return whether they took the line.
     bool handleInterfaceVersion(const QString& line);
     void handleVerificationFailed();
@@ -50,7 +54,6 @@ private:
     bool handleAssignIp(const QString& line);
     void handleConnected();
     void handleExiting();
-    void updateByteCount(const QString& line);
     void writeCommand(const QByteArray& command, const QString& logText);
 
     const QString m_exitingMarker = QStringLiteral("EXITING,SIGTERM");
