@@ -188,6 +188,9 @@ private slots:
         QTest::newRow("GiB") << QByteArray(">BYTECOUNT:3 GiB, 1 TiB") << 3221225472ULL << 1099511627776ULL << false;
         QTest::newRow("unknown unit counts as 0") << QByteArray(">BYTECOUNT:12 XB, 5 B") << 0ULL << 5ULL << true;
         QTest::newRow("no unit counts as 0") << QByteArray(">BYTECOUNT:12, 5 B") << 0ULL << 5ULL << true;
+        QTest::newRow("beyond 2^64 bytes counts as 0") << QByteArray(">BYTECOUNT:1e30 TiB, 5 B") << 0ULL << 5ULL << true;
+        QTest::newRow("infinity counts as 0") << QByteArray(">BYTECOUNT:inf KiB, 5 B") << 0ULL << 5ULL << true;
+        QTest::newRow("not a number counts as 0") << QByteArray(">BYTECOUNT:5 B, nan B") << 5ULL << 0ULL << true;
     }
 
     void byteCountLines()
