@@ -25,17 +25,19 @@ public:
     // Runs the job; false when it stopped early.
     bool run();
 
-private:
+protected:
     struct Servers
     {
         QStringList ipv4;
         QStringList ipv6;
     };
 
-    void takeArgumentsFromDataFile();
     // UserDns/Args of the data file, split into adapter arguments.
     QStringList recordedArguments(const QSettings& data) const;
     Servers parseArguments(NetworkConnectionList& requested) const;
+
+private:
+    void takeArgumentsFromDataFile();
     bool switchToVpn(DnsManager& manager, QSettings& data, const Servers& vpnServers);
     void switchToUser(DnsManager& manager, QSettings& data, const NetworkConnectionList& requested);
     void recordUserDns(const DnsManager& manager, QSettings& data);

@@ -42,7 +42,11 @@ private:
     QString openVpnLogFile() const;
     QStringList additionalDirectives() const;
 
+protected:
+    // One whole line of the management dialect, as read from openvpn.
     void handleManagementLine(const QString& line);
+
+private:
     void handleVerificationFailed();
     void handlePushReply(const ManagementEvent& event);
     void handleAssignedAddress(const QString& address);

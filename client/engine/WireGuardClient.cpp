@@ -122,7 +122,11 @@ bool WireGuardClient::parseSize(const QString& text, quint64* bytes)
     const quint64 factor = unitFactor(parts.at(1), &unitKnown);
     if (!numberRead || !unitKnown || number < 0)
         return false;
-    *bytes = quint64(double(number) * double(factor));
+    // Infinite, not a number or beyond 2^64 bytes is no count; converting it would be undefined.
+    const double value = double(number) * double(factor);
+    if (!(value < 18446744073709551616.0))
+        return false;
+    *bytes = quint64(value);
     return true;
 }
 

@@ -58,8 +58,12 @@ public slots:
 
 private:
     bool failToStart(const QString& text);
+
+protected:
     // False when reading should stop for this pass.
     bool handleStatusLine(const QString& line);
+
+private:
     bool updateByteCount(const QString& line);
     void handleErrorState(const QString& line);
     void handleConnected();

@@ -32,8 +32,10 @@ signals:
 public slots:
     void onFileChanged(QString path);
 
-private:
+protected:
     void parse(const QByteArray& data);
+
+private:
     static QString recordLine(const char* record);
 
     QFile m_file;
