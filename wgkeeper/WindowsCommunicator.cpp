@@ -1,15 +1,7 @@
 #include "WindowsCommunicator.h"
 
 #include "ServiceLog.h"
-<<<<<<< HEAD
 #include "WindowsWireGuardService.h"
-=======
-#include "WireGuardService.h"
-
-#include <atomic>
-
-namespace ServiceLog = VpnService::ServiceLog;
->>>>>>> core2
 
 namespace {
 
@@ -22,16 +14,11 @@ std::atomic<bool> connectedSent{false};
 
 } // namespace
 
-<<<<<<< HEAD
+const std::string WindowsCommunicator::NoAnswerText = "The server does not answer";
+
 WindowsCommunicator::WindowsCommunicator(int port, WindowsWireGuardService* service)
     : m_client("127.0.0.1", port), m_service(service), m_readTimer(ReadStartDelayMs, ReadPeriodMs),
       m_pollTimer(PollStartDelayMs, QuickPollPeriodMs)
-=======
-const std::string WindowsCommunicator::NoAnswerText = "The server does not answer";
-
-WindowsCommunicator::WindowsCommunicator(int port, WireGuardService* service)
-    : Communicator(port, service)
->>>>>>> core2
 {
 }
 
@@ -130,16 +117,6 @@ bool WindowsCommunicator::readPeerStatus(WireGuardDriver::PeerStatus* status)
     return m_driver.readPeerStatus(status);
 }
 
-bool WindowsCommunicator::readPeerStatus(WireGuardDriver::PeerStatus* status)
-{
-    if (!adapterOpened) {
-        if (!openAdapter())
-            return false;
-        adapterOpened = true;
-    }
-    return m_driver.readPeerStatus(status);
-}
-
 void WindowsCommunicator::poll(Poco::Timer&)
 {
     if (m_gaveUp)
@@ -167,7 +144,8 @@ void WindowsCommunicator::poll(Poco::Timer&)
 
 void WindowsCommunicator::reportCounters(const WireGuardDriver::PeerStatus& status)
 {
-    sendLine(">BYTECOUNT", std::to_string(status.received) + " B, " + std::to_string(status.sent) + " B", false);
+    sendLine(">BYTECOUNT", std::to_string(status.received) + " B, " + std::to_string(status.sent) + " B",
+             false);
 }
 
 void WindowsCommunicator::giveUp()

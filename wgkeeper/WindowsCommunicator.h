@@ -3,15 +3,10 @@
 #include "TcpClient.h"
 #include "WireGuardDriver.h"
 
-<<<<<<< HEAD
 #include <Poco/Clock.h>
 #include <Poco/Timer.h>
 
 #include <atomic>
-=======
-#include <Poco/Clock.h>
-
->>>>>>> core2
 #include <mutex>
 #include <string>
 
@@ -23,7 +18,6 @@ class WindowsWireGuardService;
 class WindowsCommunicator
 {
 public:
-<<<<<<< HEAD
     enum State {
         Unknown = 0,
         Preparing,
@@ -34,15 +28,6 @@ public:
         Reconnecting,
         Error
     };
-=======
-    // A server that has not shaken hands by then is taken for one that never will:
-    // WireGuard retries its handshake every 5 s.
-    static constexpr long HandshakeTimeoutMs = 15000;
-    static const std::string NoAnswerText;
-
-    WindowsCommunicator(int port, WireGuardService* service);
-    ~WindowsCommunicator() override;
->>>>>>> core2
 
     static constexpr long ReadStartDelayMs = 250;
     static constexpr long ReadPeriodMs = 500;
@@ -84,10 +69,6 @@ private:
     void reportCounters(const WireGuardDriver::PeerStatus& status);
     // No handshake in time: the client hears an error and the tunnel ends.
     void giveUp();
-    bool readPeerStatus(WireGuardDriver::PeerStatus* status);
-    void reportCounters(const WireGuardDriver::PeerStatus& status);
-    // No handshake in time: the client hears an error and the tunnel ends.
-    void giveUp();
 
     TcpClient m_client;
     WindowsWireGuardService* m_service = nullptr;
@@ -99,14 +80,7 @@ private:
     Poco::Clock m_firstPoll;
     bool m_polled = false;
     bool m_gaveUp = false;
-<<<<<<< HEAD
     // Declared last: destroyed first, and stopped in the destructor before that.
     Poco::Timer m_readTimer;
     Poco::Timer m_pollTimer;
-=======
-    // Used by the timer's thread only.
-    Poco::Clock m_firstPoll;
-    bool m_polled = false;
-    bool m_gaveUp = false;
->>>>>>> core2
 };
