@@ -1,5 +1,7 @@
-// Connect time of the OpenVPN client against the lab's VPN servers, next to the
-// raw programs with the same configuration, run alternately.
+// Connect time of the OpenVPN client and of the VPN core against the lab's VPN
+// servers, next to the raw programs with the same configuration, run alternately.
+#include "EventLoopWait.h"
+#include "LabCore.h"
 #include "LabSession.h"
 #include "Median.h"
 #include "OpenVpnClient.h"
@@ -11,7 +13,6 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryFile>
-#include <QTest>
 #include <algorithm>
 #include <cstdio>
 
@@ -45,7 +46,8 @@ ConnectionParameters parametersFor(const Protocol& protocol)
 
 bool waitForState(OpenVpnClient& client, ConnectionState::Id state)
 {
-    return QTest::qWaitFor([&] { return client.state() == state; }, StepTimeoutMs);
+    return waitForSignalCondition(
+        &client, &VpnClient::connectionStateChanged, [&] { return client.state() == state; }, StepTimeoutMs);
 }
 
 // Milliseconds from connectToServer() to Connected; -1 on failure.
@@ -65,14 +67,7 @@ qint64 clientConnectTime(const Protocol& protocol)
 
 bool waitForOutput(QProcess& process, const QByteArray& text)
 {
-    QByteArray output;
-    return QTest::qWaitFor(
-        [&] {
-            output += process.readAll();
-            return output.contains(text) || process.state() == QProcess::NotRunning;
-        },
-        StepTimeoutMs)
-           && output.contains(text);
+    return waitForProcessOutput(process, text, StepTimeoutMs);
 }
 
 void stop(QProcess& process)
@@ -151,6 +146,49 @@ qint64 rawConnectTime(const Protocol& protocol)
     return connected ? elapsed : -1;
 }
 
+struct Times
+{
+    QVector<qint64> client;
+    QVector<qint64> core;
+    QVector<qint64> raw;
+    QVector<qint64> coreDisconnect;
+};
+
+// One round: the three ways to connect, in an order that turns with the round, so
+// that none always meets a warmer server.
+bool runRound(const Protocol& protocol, LabCore& core, int round, Times* times)
+{
+    qint64 client = -1;
+    qint64 raw = -1;
+    qint64 coreConnect = -1;
+    qint64 coreDisconnect = -1;
+    for (int step = 0; step < 3; ++step) {
+        switch ((round + step) % 3) {
+        case 0:
+            client = clientConnectTime(protocol);
+            break;
+        case 1:
+            raw = rawConnectTime(protocol);
+            break;
+        default:
+            coreConnect = core.connectTime();
+            coreDisconnect = core.disconnectTime();
+            break;
+        }
+    }
+    if (client < 0 || raw < 0 || coreConnect < 0 || coreDisconnect < 0) {
+        std::fprintf(stderr, "%s: round %d failed (client %lld, core %lld, raw %lld, core disconnect %lld)\n",
+                     protocol.name, round, static_cast<long long>(client), static_cast<long long>(coreConnect),
+                     static_cast<long long>(raw), static_cast<long long>(coreDisconnect));
+        return false;
+    }
+    times->client << client;
+    times->core << coreConnect;
+    times->raw << raw;
+    times->coreDisconnect << coreDisconnect;
+    return true;
+}
+
 int runInside(int rounds)
 {
     ServiceController controller(true);
@@ -158,36 +196,23 @@ int runInside(int rounds)
         std::fprintf(stderr, "The runner service is not reachable\n");
         return 1;
     }
-    std::printf("%-8s %12s %12s %8s %12s  %s\n", "protocol", "client ms", "raw ms", "ratio", "added ms",
-                "goal (< max(10 %, 150 ms))");
+    LabCore core;
+    std::printf("%-8s %10s %10s %10s %12s %12s %14s\n", "protocol", "raw ms", "client ms", "core ms",
+                "client/raw", "core/raw", "disconnect ms");
     int failures = 0;
     for (const Protocol& protocol : Protocols) {
-        QVector<qint64> client;
-        QVector<qint64> raw;
+        core.choose(protocol.value, protocol.port);
+        Times times;
         for (int round = 0; round < rounds; ++round) {
-            // Alternate which runs first, so neither always meets a warmer server.
-            const bool clientFirst = round % 2 == 0;
-            const qint64 first = clientFirst ? clientConnectTime(protocol) : rawConnectTime(protocol);
-            const qint64 second = clientFirst ? rawConnectTime(protocol) : clientConnectTime(protocol);
-            const qint64 clientTime = clientFirst ? first : second;
-            const qint64 rawTime = clientFirst ? second : first;
-            if (clientTime < 0 || rawTime < 0) {
-                std::fprintf(stderr, "%s: round %d failed (client %lld, raw %lld)\n", protocol.name, round,
-                             static_cast<long long>(clientTime), static_cast<long long>(rawTime));
+            if (!runRound(protocol, core, round, &times))
                 ++failures;
-                continue;
-            }
-            client << clientTime;
-            raw << rawTime;
         }
-        if (client.isEmpty())
+        if (times.raw.isEmpty())
             continue;
-        const double clientMedian = median(client);
-        const double rawMedian = median(raw);
-        const double added = clientMedian - rawMedian;
-        const bool met = added < std::max(0.1 * rawMedian, 150.0);
-        std::printf("%-8s %12.0f %12.0f %8.2f %12.0f  %s\n", protocol.name, clientMedian, rawMedian,
-                    clientMedian / rawMedian, added, met ? "met" : "missed");
+        const double rawMedian = median(times.raw);
+        std::printf("%-8s %10.0f %10.0f %10.0f %12.2f %12.2f %14.0f\n", protocol.name, rawMedian,
+                    median(times.client), median(times.core), median(times.client) / rawMedian,
+                    median(times.core) / rawMedian, median(times.coreDisconnect));
         std::fflush(stdout);
     }
     return failures == 0 ? 0 : 1;
@@ -198,7 +223,7 @@ int runInside(int rounds)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
+    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 9;
     if (LabSession::isInside())
         return runInside(rounds);
 

@@ -1,6 +1,9 @@
-// Connect time of the WireGuard client against the lab's WireGuard server, next to
-// the same tunnel brought up by hand with wireguard-go, wg and ip, run alternately.
+// Connect time of the WireGuard client and of the VPN core against the lab's
+// WireGuard server, next to the same tunnel brought up by hand with wireguard-go,
+// wg and ip up to its first handshake, run alternately.
 
+#include "EventLoopWait.h"
+#include "LabCore.h"
 #include "LabSession.h"
 #include "Median.h"
 #include "ServiceController.h"
@@ -15,7 +18,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,16 +51,19 @@ qint64 clientConnectTime()
     client.setParameters(parameters);
     QElapsedTimer timer;
     timer.start();
-    const bool connected = client.connectToServer()
-                           && QTest::qWaitFor([&] { return client.state() == ConnectionState::Connected; },
-                                              StepTimeoutMs);
+    auto reached = [&](ConnectionState::Id state) {
+        return waitForSignalCondition(
+            &client, &VpnClient::connectionStateChanged, [&] { return client.state() == state; }, StepTimeoutMs);
+    };
+    const bool connected = client.connectToServer() && reached(ConnectionState::Connected);
     const qint64 elapsed = timer.elapsed();
     client.disconnectFromServer();
     // The runner service runs one wgkeeper at a time: the next round waits for "--remove".
     auto* process = client.findChild<VpnProcess*>();
-    const bool ended = QTest::qWaitFor(
-        [&] { return client.state() == ConnectionState::Disconnected && process->state() == ServiceProcess::NotRunning; },
-        StepTimeoutMs);
+    const bool ended = reached(ConnectionState::Disconnected)
+                       && waitForSignalCondition(
+                           process, &ServiceProcess::finished,
+                           [&] { return process->state() == ServiceProcess::NotRunning; }, StepTimeoutMs);
     return connected && ended ? elapsed : -1;
 }
 
@@ -70,8 +76,32 @@ bool run(const QString& program, const QStringList& arguments)
            && process.exitCode() == 0;
 }
 
+// Polls without an event loop, as a person's script would, but closely.
+template <typename Condition> bool pollFor(Condition condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.hasExpired(StepTimeoutMs))
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+bool handshakeDone()
+{
+    QProcess wg;
+    wg.start(QStringLiteral("wg"), {QStringLiteral("show"), RawInterface, QStringLiteral("latest-handshakes")});
+    if (!wg.waitForFinished(StepTimeoutMs))
+        return false;
+    const QList<QByteArray> fields = wg.readAllStandardOutput().simplified().split(' ');
+    return fields.size() == 2 && fields.at(1).toLongLong() > 0;
+}
+
 // Milliseconds from starting wireguard-go to a configured interface with its
-// routes, the point at which the tunnel service reports CONNECTED; -1 on failure.
+// routes and a first handshake, the point at which the tunnel service reports
+// CONNECTED; -1 on failure.
 qint64 rawConnectTime()
 {
     const QString server = LabSession::value(QStringLiteral("server-address"));
@@ -81,15 +111,15 @@ qint64 rawConnectTime()
     wireGuard.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     wireGuard.start(QStringLiteral("wireguard-go"), {QStringLiteral("-f"), RawInterface});
     const QString socket = QStringLiteral("/var/run/wireguard/%1.sock").arg(RawInterface);
-    bool up = QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, StepTimeoutMs)
+    bool up = pollFor([&] { return QFileInfo::exists(socket); })
               && run("wg", {"set", RawInterface, "private-key", deploymentFile("wireguard-client.key"), "peer",
                             readKey("wireguard-server.pub"), "endpoint", server + ":55888", "allowed-ips",
-                            "0.0.0.0/0"})
+                            "0.0.0.0/0", "persistent-keepalive", "25"})
               && run("ip", {"address", "add", TunnelAddress + "/32", "dev", RawInterface})
               && run("ip", {"link", "set", "dev", RawInterface, "mtu", "1420", "up"})
               && run("ip", {"-4", "route", "replace", server + "/32", "dev", "lab0"})
               && run("ip", {"-4", "route", "add", "0.0.0.0/1", "dev", RawInterface})
-              && run("ip", {"-4", "route", "add", "128.0.0.0/1", "dev", RawInterface});
+              && run("ip", {"-4", "route", "add", "128.0.0.0/1", "dev", RawInterface}) && pollFor(handshakeDone);
     const qint64 elapsed = timer.elapsed();
     wireGuard.terminate();
     if (!wireGuard.waitForFinished(StepTimeoutMs)) {
@@ -110,30 +140,47 @@ int runInside(int rounds)
         std::fprintf(stderr, "The runner service is not reachable\n");
         return 1;
     }
+    LabCore core;
+    core.choose(NetworkProtocol::WireGuard, 0);
     QVector<qint64> client;
+    QVector<qint64> coreTimes;
+    QVector<qint64> coreDisconnect;
     QVector<qint64> raw;
     int failures = 0;
     for (int round = 0; round < rounds; ++round) {
-        const bool clientFirst = round % 2 == 0;
-        const qint64 first = clientFirst ? clientConnectTime() : rawConnectTime();
-        const qint64 second = clientFirst ? rawConnectTime() : clientConnectTime();
-        const qint64 clientTime = clientFirst ? first : second;
-        const qint64 rawTime = clientFirst ? second : first;
-        if (clientTime < 0 || rawTime < 0) {
-            std::fprintf(stderr, "round %d failed (client %lld, raw %lld)\n", round,
-                         static_cast<long long>(clientTime), static_cast<long long>(rawTime));
+        // The order turns with the round, so that none always meets a warmer server.
+        qint64 times[3] = {-1, -1, -1};
+        qint64 disconnect = -1;
+        for (int step = 0; step < 3; ++step) {
+            const int which = (round + step) % 3;
+            if (which == 0) {
+                times[0] = clientConnectTime();
+            } else if (which == 1) {
+                times[1] = rawConnectTime();
+            } else {
+                times[2] = core.connectTime();
+                disconnect = core.disconnectTime();
+            }
+        }
+        if (times[0] < 0 || times[1] < 0 || times[2] < 0 || disconnect < 0) {
+            std::fprintf(stderr, "round %d failed (client %lld, raw %lld, core %lld, core disconnect %lld)\n", round,
+                         static_cast<long long>(times[0]), static_cast<long long>(times[1]),
+                         static_cast<long long>(times[2]), static_cast<long long>(disconnect));
             ++failures;
             continue;
         }
-        client << clientTime;
-        raw << rawTime;
+        client << times[0];
+        raw << times[1];
+        coreTimes << times[2];
+        coreDisconnect << disconnect;
     }
     if (!client.isEmpty()) {
-        const double clientMedian = median(client);
         const double rawMedian = median(raw);
-        std::printf("%-10s %12s %12s %8s %12s\n", "protocol", "client ms", "raw ms", "ratio", "added ms");
-        std::printf("%-10s %12.0f %12.0f %8.2f %12.0f\n", "wireguard", clientMedian, rawMedian,
-                    clientMedian / rawMedian, clientMedian - rawMedian);
+        std::printf("%-10s %10s %10s %10s %12s %12s %14s\n", "protocol", "raw ms", "client ms", "core ms",
+                    "client/raw", "core/raw", "disconnect ms");
+        std::printf("%-10s %10.0f %10.0f %10.0f %12.2f %12.2f %14.0f\n", "wireguard", rawMedian, median(client),
+                    median(coreTimes), median(client) / rawMedian, median(coreTimes) / rawMedian,
+                    median(coreDisconnect));
     }
     return failures == 0 ? 0 : 1;
 }
@@ -143,7 +190,7 @@ int runInside(int rounds)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
+    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 9;
     if (LabSession::isInside())
         return runInside(rounds);
 
