@@ -47,9 +47,10 @@ int main(int argc, char* argv[])
     const QString password = login ? QTextStream(stdin).readLine() : QString();
     if (parser.positionalArguments().size() != (login ? 1 : 0) || !parser.isSet(deployment) ||
         !parser.isSet(server) || (login && password.isEmpty())) {
-        std::fputs("demo-account: needs --deployment, --server, and a user name with the password on standard input "
-                   "or --no-login\n",
-                   stderr);
+        std::fputs(
+            "demo-account: needs --deployment, --server, and a user name with the password on standard input "
+            "or --no-login\n",
+            stderr);
         return 2;
     }
 
