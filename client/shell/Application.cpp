@@ -519,7 +519,8 @@ void Application::onRequestServerListFinished(const Servers& servers)
 // connection needs both the account and the server, whichever comes last.
 void Application::onServerIpAnnounced(const QString& serverIp)
 {
-    if (serverIp.isEmpty() || !m_vpnCore->isIdle() || !m_vpnCore->vpnConnectionInfo()->selectedServerIp().isEmpty())
+    if (serverIp.isEmpty() || !m_vpnCore->isIdle() ||
+        !m_vpnCore->vpnConnectionInfo()->selectedServerIp().isEmpty())
         return;
     const auto* model = qobject_cast<ServerListModel*>(sender());
     m_vpnCore->setVpnServerIp(serverIp, model ? model->locationText() : QString());

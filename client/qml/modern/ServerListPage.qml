@@ -102,7 +102,7 @@ Item {
         model: rows
         reuseItems: true
         delegate: ServerRow {
-            width: list.width
+            width: list.width - list.leftMargin - list.rightMargin
             header: ServiceHeader
             country: CountryServer
             indented: page.currentModel === serverListModel && !CountryServer

@@ -21,7 +21,8 @@ ItemDelegate {
     height: header ? 40 : detail.length > 0 ? 56 : 48
     focusPolicy: Qt.NoFocus
     Accessible.name: title + (detail.length > 0 ? ", " + detail : "")
-    highlighted: ListView.isCurrentItem
+    // The keyboard's row, while the list has the focus; the chosen server has its accent colour.
+    highlighted: ListView.isCurrentItem && ListView.view !== null && ListView.view.activeFocus
 
     contentItem: Item {
         Flag {

@@ -6,9 +6,9 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QtQml>
 #include <QUrl>
 #include <QtDebug>
+#include <QtQml>
 
 namespace {
 // ModernUiSettings first: the theme stand-in follows its dark mode.
