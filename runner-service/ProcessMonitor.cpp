@@ -211,8 +211,20 @@ void ProcessMonitor::watch()
     }
 }
 
+// The finished lines go out after the lock is released: sending them to every
+// connection must not hold up the starts. A process's started line went out
+// before the watcher could see it, so it still comes first.
 void ProcessMonitor::reportFinishedProcesses()
 {
+    for (const std::string& line : collectFinishedProcesses()) {
+        ServiceLog::information(m_logPrefix + " Finished (" + line + ")");
+        processFinished.notify(this, line);
+    }
+}
+
+std::vector<std::string> ProcessMonitor::collectFinishedProcesses()
+{
+    std::vector<std::string> lines;
     std::lock_guard<std::mutex> lock(m_runningMutex);
     for (auto process = m_running.begin(); process != m_running.end();) {
         const std::optional<int> exitCode = host::finishedChildExitCode(process->handle.id(), process->stopRequested);
@@ -220,12 +232,11 @@ void ProcessMonitor::reportFinishedProcesses()
             ++process;
             continue;
         }
-        const std::string line = finishedLine(process->handle.id(), *exitCode, process->spec.processName());
+        lines.push_back(finishedLine(process->handle.id(), *exitCode, process->spec.processName()));
         removePrivateFile(process->privateFile);
         process = m_running.erase(process);
-        ServiceLog::information(m_logPrefix + " Finished (" + line + ")");
-        processFinished.notify(this, line);
     }
+    return lines;
 }
 
 void ProcessMonitor::shutDown()

@@ -22,8 +22,8 @@ namespace VpnService {
 // hands it to every connection.
 //
 // Lock order: the running-list mutex comes before the send mutex of a connection
-// (processFinished is raised and started lines are sent with the running-list
-// mutex held), never the reverse.
+// (started lines are sent with the running-list mutex held), never the reverse.
+// processFinished is raised without it.
 class ProcessMonitor
 {
 public:
@@ -83,6 +83,7 @@ private:
     static Poco::ProcessHandle start(const LaunchCommand& command);
     void watch();
     void reportFinishedProcesses();
+    std::vector<std::string> collectFinishedProcesses();
     StopResult end(RunningProcess& process);
 
     const std::string m_logPrefix = "[ProcessMonitor]";
