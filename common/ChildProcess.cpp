@@ -9,12 +9,12 @@ const int runTimeoutMs = 30000;
 
 } // namespace
 
-ChildProcess::ChildProcess(QObject* parent)
-    : QObject(parent)
+ChildProcess::ChildProcess(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("ChildProcess"));
     connect(&m_process, &QProcess::errorOccurred, this, &ChildProcess::onErrorOccurred);
-    connect(&m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this, &ChildProcess::onFinished);
+    connect(&m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+            &ChildProcess::onFinished);
 }
 
 ChildProcess::~ChildProcess()

@@ -7,10 +7,7 @@ const QString ProxyIpv4Address = QStringLiteral("172.16.0.1");
 const QString ProxyIpv6Address = QStringLiteral("fd00:dead:beef:cafe::1");
 } // namespace
 
-DnsSettings::DnsSettings(const QStringList& servers)
-    : m_servers(servers)
-{
-}
+DnsSettings::DnsSettings(const QStringList& servers) : m_servers(servers) {}
 
 bool DnsSettings::isValid() const
 {

@@ -14,26 +14,20 @@ const QString netCfgInstanceId = QStringLiteral("NetCfgInstanceId");
 
 } // namespace
 
-NetworkConnection::NetworkConnection(QObject* parent)
-    : QObject(parent)
-{
-}
+NetworkConnection::NetworkConnection(QObject* parent) : QObject(parent) {}
 
 NetworkConnection::NetworkConnection(const QString& id, const QString& name, const DnsSettings& dnsIpv4,
                                      const DnsSettings& dnsIpv6, QObject* parent)
-    : QObject(parent)
-    , m_dnsIpv4(dnsIpv4)
-    , m_dnsIpv6(dnsIpv6)
-    , m_id(id)
-    , m_name(name)
+    : QObject(parent), m_dnsIpv4(dnsIpv4), m_dnsIpv6(dnsIpv6), m_id(id), m_name(name)
 {
     detectKind();
 }
 
 void NetworkConnection::detectKind()
 {
-    static const QVector<QPair<QString, AdapterKind>> vpnDrivers{{QStringLiteral("tap0901"), AdapterKind::OpenVpnTap},
-                                                                 {QStringLiteral("Wintun"), AdapterKind::Wintun}};
+    static const QVector<QPair<QString, AdapterKind>> vpnDrivers{
+        {QStringLiteral("tap0901"), AdapterKind::OpenVpnTap},
+        {QStringLiteral("Wintun"), AdapterKind::Wintun}};
     const auto classKey = host::openRegistryKey(networkClassKey);
     for (const QString& subKey : classKey->childGroups()) {
         classKey->beginGroup(subKey);

@@ -16,8 +16,8 @@ public:
     // An empty connection of kind Generic.
     explicit NetworkConnection(QObject* parent = nullptr);
     // id is the adapter's instance id, a GUID in braces.
-    NetworkConnection(const QString& id, const QString& name, const DnsSettings& dnsIpv4, const DnsSettings& dnsIpv6,
-                      QObject* parent = nullptr);
+    NetworkConnection(const QString& id, const QString& name, const DnsSettings& dnsIpv4,
+                      const DnsSettings& dnsIpv6, QObject* parent = nullptr);
 
     const DnsSettings& dnsIpv4() const { return m_dnsIpv4; }
     const DnsSettings& dnsIpv6() const { return m_dnsIpv6; }

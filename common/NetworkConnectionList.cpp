@@ -1,9 +1,6 @@
 #include "NetworkConnectionList.h"
 
-NetworkConnectionList::NetworkConnectionList(QObject* parent)
-    : QObject(parent)
-{
-}
+NetworkConnectionList::NetworkConnectionList(QObject* parent) : QObject(parent) {}
 
 NetworkConnectionList::~NetworkConnectionList()
 {

@@ -1,8 +1,7 @@
 #include "ProtocolSupport.h"
 
 ProtocolSupport::ProtocolSupport(const QString& driverFile, const QString& driverName)
-    : m_driverFile(driverFile)
-    , m_driverName(driverName)
+    : m_driverFile(driverFile), m_driverName(driverName)
 {
 }
 

@@ -5,7 +5,8 @@
 
 ProtocolSupportChecks::ProtocolSupportChecks()
 {
-    const QStringList lines = Utils::executeCommand(QStringLiteral("driverquery /V")).split(QStringLiteral("\r\n"));
+    const QStringList lines =
+        Utils::executeCommand(QStringLiteral("driverquery /V")).split(QStringLiteral("\r\n"));
     m_wireGuard.detect(lines);
     m_openVpn.detect(lines);
 }

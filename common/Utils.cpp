@@ -94,8 +94,8 @@ bool isProgramPresent(const QString& path)
 
 bool isProgramPresent(const QString& path, const QString& applicationFolder)
 {
-    return isRunningProcess(QDir::toNativeSeparators(path)) || isOurServiceProgram(QFileInfo(path).fileName())
-           || isFileInFolder(path, applicationFolder);
+    return isRunningProcess(QDir::toNativeSeparators(path)) ||
+           isOurServiceProgram(QFileInfo(path).fileName()) || isFileInFolder(path, applicationFolder);
 }
 
 bool ensureFolder(const QString& path)
@@ -132,8 +132,9 @@ QJsonDocument parseJson(const QByteArray& data, const QString& caller)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError) {
-        qCritical().noquote() << caller + QStringLiteral(": ")
-                                     + QStringLiteral("Cannot parse JSON document. Error: '%1'").arg(error.errorString());
+        qCritical().noquote()
+            << caller + QStringLiteral(": ") +
+                   QStringLiteral("Cannot parse JSON document. Error: '%1'").arg(error.errorString());
         qCritical().noquote() << caller + QStringLiteral(": ") + QString::fromUtf8(data);
         return {};
     }

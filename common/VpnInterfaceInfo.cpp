@@ -5,8 +5,7 @@
 
 #include <QDebug>
 
-VpnInterfaceInfo::VpnInterfaceInfo(QObject* parent)
-    : QObject(parent)
+VpnInterfaceInfo::VpnInterfaceInfo(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("VpnInterfaceInfo"));
 }
@@ -41,8 +40,8 @@ void VpnInterfaceInfo::report() const
         log(QtCriticalMsg, QStringLiteral("No %1 interfaces found").arg(kind));
     for (const auto& entry : m_interfaces)
         log(QtInfoMsg, QStringLiteral("%1 '%2' (%3)").arg(kind, entry.first, QString::number(entry.second)));
-    log(QtInfoMsg,
-        QStringLiteral("Supported base protocols: %1").arg(protocolSupport().supportedProtocolNames().join(QStringLiteral(", "))));
+    log(QtInfoMsg, QStringLiteral("Supported base protocols: %1")
+                       .arg(protocolSupport().supportedProtocolNames().join(QStringLiteral(", "))));
 }
 
 void VpnInterfaceInfo::log(QtMsgType type, const QString& text) const

@@ -25,7 +25,8 @@ void logWarning(const QString& text)
 bool isSystemPseudoProcess(const QString& executableName)
 {
     static const QStringList pseudoProcesses{QStringLiteral("system"), QStringLiteral("registry"),
-                                             QStringLiteral("memory compression"), QStringLiteral("system process")};
+                                             QStringLiteral("memory compression"),
+                                             QStringLiteral("system process")};
     return pseudoProcesses.contains(executableName.simplified().toLower());
 }
 
@@ -46,7 +47,8 @@ QHash<qint64, QString> executableNamesById()
 
 bool isSharedServiceHost(const QString& executableName)
 {
-    return executableName == QLatin1String("System Process") || executableName == QLatin1String("svchost.exe");
+    return executableName == QLatin1String("System Process") ||
+           executableName == QLatin1String("svchost.exe");
 }
 
 } // namespace
@@ -97,8 +99,8 @@ QVector<Service> services()
         const QString executableName = processNames.value(record.processId, QStringLiteral("<unknown>"));
         if (isSharedServiceHost(executableName))
             continue;
-        result.append(
-            {record.processId, executableName.simplified(), QString::fromStdString(record.keyName).simplified()});
+        result.append({record.processId, executableName.simplified(),
+                       QString::fromStdString(record.keyName).simplified()});
     }
     return result;
 }

@@ -43,8 +43,7 @@ void classifyAddress(const QString& address, QStringList& adapterIpv4, QStringLi
 
 } // namespace
 
-Dns::Dns(const QStringList& arguments, QObject* parent)
-    : QObject(parent)
+Dns::Dns(const QStringList& arguments, QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("Dns"));
     const QString modeWord = arguments.value(0);
@@ -120,8 +119,8 @@ QStringList Dns::recordedArguments(const QSettings& data) const
     // A hand-written value with commas and no quotes reads as a list; its parts
     // joined again give the text as written.
     const QVariant value = data.value(m_userGroup + QLatin1Char('/') + argumentsKey);
-    const QString text = value.type() == QVariant::StringList ? value.toStringList().join(QLatin1Char(','))
-                                                               : value.toString();
+    const QString text =
+        value.type() == QVariant::StringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
     return text.simplified().split(m_listSeparator, Qt::SkipEmptyParts);
 }
 
@@ -198,7 +197,8 @@ void Dns::recordUserDns(const DnsManager& manager, QSettings& data)
     // On disk before any adapter changes: whatever happens next, "reset" can restore them.
     data.sync();
     if (data.status() != QSettings::NoError)
-        qWarning().noquote() << objectName() + QStringLiteral(": Can't write DNS data file '%1'").arg(data.fileName());
+        qWarning().noquote() << objectName() +
+                                    QStringLiteral(": Can't write DNS data file '%1'").arg(data.fileName());
 }
 
 void Dns::switchToUser(DnsManager& manager, QSettings& data, const NetworkConnectionList& requested)

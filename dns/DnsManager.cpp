@@ -11,8 +11,9 @@
 namespace {
 
 const int commandTimeoutMs = 30000;
-const QString networkConnectionsKey = QStringLiteral(
-    "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Network\\{4D36E972-E325-11CE-BFC1-08002BE10318}");
+const QString networkConnectionsKey =
+    QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Network\\{4D36E972-E325-11CE-"
+                   "BFC1-08002BE10318}");
 // The kernel debugger's network adapter: never a connection of the user's.
 const QString kernelDebuggerInstanceId = QStringLiteral("ROOT\\KDNIC\\0000");
 
@@ -48,8 +49,7 @@ bool isVpnAdapter(const NetworkConnection& adapter)
 
 } // namespace
 
-DnsManager::DnsManager(QObject* parent)
-    : QObject(parent)
+DnsManager::DnsManager(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("DnsManager"));
     connect(&m_flushProcess, &ChildProcess::processFinished, this, &DnsManager::onProcessFinished);
@@ -116,8 +116,8 @@ void DnsManager::readInterfaces(const QString& interfacesKey, const QSet<QString
 
 QString DnsManager::connectionName(const QString& id) const
 {
-    const auto connection =
-        host::openRegistryKey(networkConnectionsKey + QLatin1Char('\\') + id + QStringLiteral("\\Connection"));
+    const auto connection = host::openRegistryKey(networkConnectionsKey + QLatin1Char('\\') + id +
+                                                  QStringLiteral("\\Connection"));
     if (connection->value(QStringLiteral("PnPInstanceId")).toString() == kernelDebuggerInstanceId)
         return QString();
     return connection->value(QStringLiteral("Name")).toString();
@@ -134,7 +134,8 @@ void DnsManager::logAdapters() const
     for (int i = 0; i < m_adapters.size(); ++i) {
         const NetworkConnection& adapter = m_adapters.at(i);
         log(QStringLiteral("'%1' (%2), IPv4: '%3', IPv6: '%4'")
-                .arg(adapter.name(), adapter.kindName(), adapter.dnsIpv4().logText(), adapter.dnsIpv6().logText()));
+                .arg(adapter.name(), adapter.kindName(), adapter.dnsIpv4().logText(),
+                     adapter.dnsIpv6().logText()));
     }
 }
 
@@ -180,7 +181,8 @@ void DnsManager::takeRequested(const NetworkConnectionList& requested)
 
 void DnsManager::applyVpn(const DnsSettings& ipv4, const DnsSettings& ipv6)
 {
-    log(QStringLiteral("Set DNS settings from VPN, IPv4 DNS: (%1), IPv6 DNS: (%2)").arg(ipv4.text(), ipv6.text()));
+    log(QStringLiteral("Set DNS settings from VPN, IPv4 DNS: (%1), IPv6 DNS: (%2)")
+            .arg(ipv4.text(), ipv6.text()));
     for (int i = 0; i < m_adapters.size(); ++i) {
         const NetworkConnection& adapter = m_adapters.at(i);
         setServers(adapter.id(), adapter.name(), ipv4.text(), Family::Ipv4);
@@ -227,7 +229,8 @@ bool DnsManager::setServers(const QString& id, const QString& name, const QStrin
     }
 
     const bool status = nameServer(id, family) == servers;
-    log(lineFormat.arg(id, name, oldServers, servers, QStringLiteral(", status: '%1'").arg(Utils::boolText(status))));
+    log(lineFormat.arg(id, name, oldServers, servers,
+                       QStringLiteral(", status: '%1'").arg(Utils::boolText(status))));
     return status;
 }
 

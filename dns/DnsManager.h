@@ -62,9 +62,9 @@ private:
     // 1 after applying the VPN's servers, 0 after applying the user's.
     int m_mode = 0;
     NetworkConnectionList m_adapters;
-    const QString m_ipv4InterfacesKey =
-        QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces");
-    const QString m_ipv6InterfacesKey =
-        QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip6\\Parameters\\Interfaces");
+    const QString m_ipv4InterfacesKey = QStringLiteral(
+        "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces");
+    const QString m_ipv6InterfacesKey = QStringLiteral(
+        "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip6\\Parameters\\Interfaces");
     const QString m_nameServerValue = QStringLiteral("NameServer");
 };

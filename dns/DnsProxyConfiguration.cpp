@@ -2,9 +2,9 @@
 
 #include "ApplicationPaths.h"
 
+#include "host/ProcessControl.h"
 #include <QDebug>
 #include <QDir>
-#include "host/ProcessControl.h"
 
 #include <QFile>
 
@@ -15,8 +15,7 @@ const QString resourcePattern = QStringLiteral(":/resources/config/%1/%2");
 
 } // namespace
 
-DnsProxyConfiguration::DnsProxyConfiguration(QObject* parent)
-    : QObject(parent)
+DnsProxyConfiguration::DnsProxyConfiguration(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("DnsProxyConfiguration"));
 }
@@ -61,7 +60,8 @@ bool DnsProxyConfiguration::copyMissingFiles() const
             return false;
         }
         // Resource files are read-only; the proxy replaces its lists when it updates them.
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(target,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
     return true;
 }

@@ -26,10 +26,13 @@ private:
     void emptyLogFiles() const;
     void logCritical(const QString& text) const;
 
-    const QStringList m_fileNames{QStringLiteral("blocked-names.txt"),   QStringLiteral("dnscrypt-proxy.toml"),
-                                  QStringLiteral("forwarding-rules.txt"), QStringLiteral("public-resolvers.md"),
-                                  QStringLiteral("public-resolvers.md.minisig"), QStringLiteral("relays.md"),
+    const QStringList m_fileNames{QStringLiteral("blocked-names.txt"),
+                                  QStringLiteral("dnscrypt-proxy.toml"),
+                                  QStringLiteral("forwarding-rules.txt"),
+                                  QStringLiteral("public-resolvers.md"),
+                                  QStringLiteral("public-resolvers.md.minisig"),
+                                  QStringLiteral("relays.md"),
                                   QStringLiteral("relays.md.minisig")};
-    const QStringList m_logFileNames{QStringLiteral("blocked-names.log"), QStringLiteral("dnscrypt-proxy.log"),
-                                     QStringLiteral("query.log")};
+    const QStringList m_logFileNames{QStringLiteral("blocked-names.log"),
+                                     QStringLiteral("dnscrypt-proxy.log"), QStringLiteral("query.log")};
 };

@@ -30,7 +30,8 @@ QString processIdFile()
 void recordProcessId(qint64 processId)
 {
     QFile file(processIdFile());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(QByteArray::number(processId)) < 0)
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(QByteArray::number(processId)) < 0)
         log(QStringLiteral("Can't record the process id"));
 }
 
@@ -38,9 +39,9 @@ void recordProcessId(qint64 processId)
 
 QString executablePath()
 {
-    return QCoreApplication::applicationDirPath()
-           + QStringLiteral("/%1/%2/bin/%3")
-                 .arg(programName, ApplicationPaths::processorFolder(), Utils::executableName(programName));
+    return QCoreApplication::applicationDirPath() +
+           QStringLiteral("/%1/%2/bin/%3")
+               .arg(programName, ApplicationPaths::processorFolder(), Utils::executableName(programName));
 }
 
 bool start(const QString& configFilePath)

@@ -14,11 +14,32 @@
 
 namespace {
 
-const std::set<std::string> clientDirectives = {
-    "client", "dev", "auth-user-pass", "auth-nocache", "nobind", "auth", "cipher", "tls-client", "tls-cipher",
-    "remote-cert-eku", "persist-key", "persist-tun", "data-ciphers", "compress", "verb", "register-dns",
-    "dhcp-renew", "block-outside-dns", "mute-replay-warnings", "replay-window", "pull-filter", "management",
-    "remote", "dhcp-option", "<ca>", "<tls-crypt>"};
+const std::set<std::string> clientDirectives = {"client",
+                                                "dev",
+                                                "auth-user-pass",
+                                                "auth-nocache",
+                                                "nobind",
+                                                "auth",
+                                                "cipher",
+                                                "tls-client",
+                                                "tls-cipher",
+                                                "remote-cert-eku",
+                                                "persist-key",
+                                                "persist-tun",
+                                                "data-ciphers",
+                                                "compress",
+                                                "verb",
+                                                "register-dns",
+                                                "dhcp-renew",
+                                                "block-outside-dns",
+                                                "mute-replay-warnings",
+                                                "replay-window",
+                                                "pull-filter",
+                                                "management",
+                                                "remote",
+                                                "dhcp-option",
+                                                "<ca>",
+                                                "<tls-crypt>"};
 
 const char* const blanks = " \t\r\v\f";
 

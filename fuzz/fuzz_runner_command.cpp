@@ -35,11 +35,12 @@ const Folders& folders()
         const std::filesystem::path root = FuzzInput::scratchFolder().path().toStdString();
         made.application = (root / "app").string();
         made.sharedData = (root / "data").string();
-        for (const char* program : {"openvpn/x86_64/bin/openvpn.exe", "killswitch.exe", "dns.exe", "netadapt.exe",
-                                    "wireguard/bin/wgkeeper.exe", "stunnel/bin/stunnel.exe"})
+        for (const char* program : {"openvpn/x86_64/bin/openvpn.exe", "killswitch.exe", "dns.exe",
+                                    "netadapt.exe", "wireguard/bin/wgkeeper.exe", "stunnel/bin/stunnel.exe"})
             writeFile(std::filesystem::path(made.application) / program, "");
         writeFile(std::filesystem::path(made.sharedData) / "config/wg-orvanevpn.conf", "[Interface]\n");
-        writeFile(std::filesystem::path(made.sharedData) / "config/openvpn.ovpn", "client\ndev tun\nnobind\n");
+        writeFile(std::filesystem::path(made.sharedData) / "config/openvpn.ovpn",
+                  "client\ndev tun\nnobind\n");
     }
     return made;
 }
@@ -71,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         VpnService::CommandParser::Request request;
         if (!VpnService::CommandParser::parse(line, request))
             continue;
-        if (request.command == VpnService::CommandParser::Command::Start
-            || request.command == VpnService::CommandParser::Command::AtExit)
+        if (request.command == VpnService::CommandParser::Command::Start ||
+            request.command == VpnService::CommandParser::Command::AtExit)
             authorize(request.spec);
     }
     return 0;

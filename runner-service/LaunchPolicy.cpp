@@ -22,9 +22,9 @@ const std::string logPrefix = "[LaunchPolicy]";
 } // namespace
 
 LaunchPolicy::LaunchPolicy(const std::string& applicationFolder, const std::string& sharedDataFolder)
-    : m_applicationFolder(applicationFolder)
-    , m_openVpn(std::filesystem::path(sharedDataFolder) / "openrunner-service.log")
-    , m_helpers(ServiceEnvironment::configFolder(sharedDataFolder))
+    : m_applicationFolder(applicationFolder),
+      m_openVpn(std::filesystem::path(sharedDataFolder) / "openrunner-service.log"),
+      m_helpers(ServiceEnvironment::configFolder(sharedDataFolder))
 {
 }
 
@@ -40,7 +40,8 @@ LaunchCommand LaunchPolicy::authorize(const LaunchSpec& spec) const
     const std::string fileName = program.filename().string();
     if (isOpenVpnLauncher(program)) {
         authorizeOpenVpn(command);
-    } else if (!TestSwitches::startsWithAnyArguments(fileName) && !m_helpers.allows(fileName, command.arguments)) {
+    } else if (!TestSwitches::startsWithAnyArguments(fileName) &&
+               !m_helpers.allows(fileName, command.arguments)) {
         ServiceLog::error(logPrefix + " Refused program or arguments: " + command.program);
         throw LaunchError("process is not allowed");
     }

@@ -89,8 +89,8 @@ bool consistsOf(const std::string& text, const std::string& characters)
 
 bool isPort(const std::string& word)
 {
-    return consistsOf(word, "0123456789") && word.size() <= 5 && std::stoul(word) >= 1
-        && std::stoul(word) <= 65535;
+    return consistsOf(word, "0123456789") && word.size() <= 5 && std::stoul(word) >= 1 &&
+           std::stoul(word) <= 65535;
 }
 
 bool isHost(const std::string& word)
@@ -169,18 +169,15 @@ std::filesystem::path normalPath(const std::filesystem::path& path)
 
 } // namespace
 
-OpenVpnPolicy::OpenVpnPolicy(const std::filesystem::path& logFile)
-    : m_logFile(normalPath(logFile))
-{
-}
+OpenVpnPolicy::OpenVpnPolicy(const std::filesystem::path& logFile) : m_logFile(normalPath(logFile)) {}
 
 void OpenVpnPolicy::checkArguments(const std::vector<std::string>& arguments) const
 {
-    const bool allowed = arguments.size() == 9 && arguments[0] == "--config"
-        && !arguments[configArgument].empty() && arguments[2] == "--management" && arguments[3] == "127.0.0.1"
-        && isPort(arguments[4]) && arguments[5] == "--management-query-passwords"
-        && arguments[6] == "--management-client" && arguments[7] == "--log-append"
-        && normalPath(arguments[8]) == m_logFile;
+    const bool allowed =
+        arguments.size() == 9 && arguments[0] == "--config" && !arguments[configArgument].empty() &&
+        arguments[2] == "--management" && arguments[3] == "127.0.0.1" && isPort(arguments[4]) &&
+        arguments[5] == "--management-query-passwords" && arguments[6] == "--management-client" &&
+        arguments[7] == "--log-append" && normalPath(arguments[8]) == m_logFile;
     if (!allowed) {
         ServiceLog::error("[OpenVpnPolicy] Arguments refused");
         throw LaunchError("openvpn arguments are not allowed");
@@ -194,14 +191,14 @@ std::string OpenVpnPolicy::readAllowedConfig(const std::string& path)
         throw LaunchError("openvpn configuration cannot be read");
 
     if (text.size() > maximumFileSize) {
-        ServiceLog::error("[OpenVpnPolicy] Configuration refused, larger than " + std::to_string(maximumFileSize)
-                          + " bytes");
+        ServiceLog::error("[OpenVpnPolicy] Configuration refused, larger than " +
+                          std::to_string(maximumFileSize) + " bytes");
         throw LaunchError("openvpn configuration is not allowed");
     }
     const std::size_t refusedLine = firstRefusedLine(text);
     if (refusedLine != 0) {
-        ServiceLog::error("[OpenVpnPolicy] Configuration refused, line " + std::to_string(refusedLine)
-                          + " is not allowed");
+        ServiceLog::error("[OpenVpnPolicy] Configuration refused, line " + std::to_string(refusedLine) +
+                          " is not allowed");
         throw LaunchError("openvpn configuration is not allowed");
     }
     return text;

@@ -40,8 +40,7 @@ void removePrivateFile(const std::string& path)
 } // namespace
 
 ProcessMonitor::ProcessMonitor(LaunchPolicy policy)
-    : m_policy(std::move(policy))
-    , m_watcher(&ProcessMonitor::watch, this)
+    : m_policy(std::move(policy)), m_watcher(&ProcessMonitor::watch, this)
 {
     host::startChildrenWithDefaultSignals();
 }
@@ -78,7 +77,8 @@ void ProcessMonitor::launch(const LaunchSpec& spec, ConnectionId owner,
     announceStarted(handle->id());
 }
 
-std::list<LaunchSpec>::iterator ProcessMonitor::claimStart(const LaunchSpec& spec, const LaunchCommand& command)
+std::list<LaunchSpec>::iterator ProcessMonitor::claimStart(const LaunchSpec& spec,
+                                                           const LaunchCommand& command)
 {
     std::lock_guard<std::mutex> lock(m_runningMutex);
     const bool running = std::any_of(m_running.begin(), m_running.end(),
@@ -108,9 +108,10 @@ ProcessMonitor::StopResult ProcessMonitor::stop(unsigned long processId, Connect
     // Under the lock the watcher cannot collect the process, so its id cannot
     // have passed to another process yet.
     std::lock_guard<std::mutex> lock(m_runningMutex);
-    const auto process = std::find_if(m_running.begin(), m_running.end(), [processId, owner](const RunningProcess& p) {
-        return static_cast<unsigned long>(p.handle.id()) == processId && p.owner == owner;
-    });
+    const auto process =
+        std::find_if(m_running.begin(), m_running.end(), [processId, owner](const RunningProcess& p) {
+            return static_cast<unsigned long>(p.handle.id()) == processId && p.owner == owner;
+        });
     if (process == m_running.end())
         return StopResult::NotRunning;
     return end(*process);
@@ -123,8 +124,8 @@ int ProcessMonitor::stopOpenVpn()
     std::lock_guard<std::mutex> lock(m_runningMutex);
     int ended = 0;
     for (RunningProcess& process : m_running) {
-        if (!process.stopRequested && Poco::toLower(process.spec.processName()) == "openvpn"
-            && end(process) == StopResult::Stopped)
+        if (!process.stopRequested && Poco::toLower(process.spec.processName()) == "openvpn" &&
+            end(process) == StopResult::Stopped)
             ++ended;
     }
     return ended;
@@ -139,8 +140,8 @@ ProcessMonitor::StopResult ProcessMonitor::end(RunningProcess& process)
         return StopResult::Stopped;
     } catch (const Poco::Exception& e) {
         process.stopRequested = false;
-        ServiceLog::error(m_logPrefix + " Cannot end process " + std::to_string(process.handle.id()) + ": "
-                          + e.displayText());
+        ServiceLog::error(m_logPrefix + " Cannot end process " + std::to_string(process.handle.id()) + ": " +
+                          e.displayText());
         return StopResult::Failed;
     }
 }
@@ -153,8 +154,8 @@ void ProcessMonitor::runAtExit()
     for (const AtExitProcess& process : m_atExit) {
         try {
             const Poco::ProcessHandle handle = start(process.command);
-            ServiceLog::information(m_logPrefix + " Started ("
-                                    + startedLine(handle.id(), process.spec.processName()) + ")");
+            ServiceLog::information(m_logPrefix + " Started (" +
+                                    startedLine(handle.id(), process.spec.processName()) + ")");
         } catch (const LaunchError& e) {
             ServiceLog::error("error:" + process.spec.path + "," + e.what());
         }
@@ -204,7 +205,8 @@ Poco::ProcessHandle ProcessMonitor::start(const LaunchCommand& command)
 void ProcessMonitor::watch()
 {
     std::unique_lock<std::mutex> lock(m_stopMutex);
-    while (!m_stopCondition.wait_for(lock, std::chrono::milliseconds(1000), [this] { return m_stopRequested; })) {
+    while (!m_stopCondition.wait_for(lock, std::chrono::milliseconds(1000),
+                                     [this] { return m_stopRequested; })) {
         lock.unlock();
         reportFinishedProcesses();
         lock.lock();
@@ -227,7 +229,8 @@ std::vector<std::string> ProcessMonitor::collectFinishedProcesses()
     std::vector<std::string> lines;
     std::lock_guard<std::mutex> lock(m_runningMutex);
     for (auto process = m_running.begin(); process != m_running.end();) {
-        const std::optional<int> exitCode = host::finishedChildExitCode(process->handle.id(), process->stopRequested);
+        const std::optional<int> exitCode =
+            host::finishedChildExitCode(process->handle.id(), process->stopRequested);
         if (!exitCode) {
             ++process;
             continue;

@@ -35,10 +35,8 @@ void answerWithoutBody(Poco::Net::HTTPServerResponse& response, Poco::Net::HTTPR
 
 WebSocketRequestHandler::WebSocketRequestHandler(ProcessMonitor& monitor, ConnectionRegistry& connections,
                                                  std::shared_ptr<const ClientVerifier> verifier)
-    : m_monitor(monitor)
-    , m_connections(connections)
-    , m_verifier(std::move(verifier))
-    , m_connectionId(++lastConnectionId)
+    : m_monitor(monitor), m_connections(connections), m_verifier(std::move(verifier)),
+      m_connectionId(++lastConnectionId)
 {
     m_connections.handlerCreated();
     m_monitor.processFinished += Poco::delegate(this, &WebSocketRequestHandler::onProcessFinished);

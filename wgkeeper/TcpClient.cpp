@@ -5,11 +5,7 @@
 #include <Poco/Exception.h>
 #include <Poco/Net/SocketAddress.h>
 
-TcpClient::TcpClient(const std::string& host, int port)
-    : m_host(host)
-    , m_port(port)
-{
-}
+TcpClient::TcpClient(const std::string& host, int port) : m_host(host), m_port(port) {}
 
 bool TcpClient::connect()
 {
@@ -51,8 +47,8 @@ std::string TcpClient::readLine()
                 m_filled = 0;
                 m_overlong = false;
                 if (overlong) {
-                    ServiceLog::warning(logPrefix() + " Line longer than " + std::to_string(LineBufferSize)
-                                        + " bytes dropped");
+                    ServiceLog::warning(logPrefix() + " Line longer than " + std::to_string(LineBufferSize) +
+                                        " bytes dropped");
                     continue;
                 }
                 ServiceLog::information(logPrefix() + " Got line from socket: '" + line + "'");

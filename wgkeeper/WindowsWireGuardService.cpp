@@ -33,9 +33,8 @@ const std::string WindowsWireGuardService::RingLogFileName = "log.bin";
 
 // Links resolved once, here: what is checked is what is used afterwards.
 WindowsWireGuardService::WindowsWireGuardService(const std::string& configPath, int port)
-    : m_configPath(ServiceEnvironment::resolvedPath(configPath).string())
-    , m_port(port)
-    , m_communicator(new WindowsCommunicator(port, this))
+    : m_configPath(ServiceEnvironment::resolvedPath(configPath).string()), m_port(port),
+      m_communicator(new WindowsCommunicator(port, this))
 {
 }
 

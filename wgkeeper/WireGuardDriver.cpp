@@ -9,16 +9,23 @@
 namespace {
 
 const char* const EntryNames[] = {
-    "WireGuardCreateAdapter",      "WireGuardOpenAdapter",      "WireGuardCloseAdapter",
-    "WireGuardGetAdapterLUID",     "WireGuardGetRunningDriverVersion", "WireGuardDeleteDriver",
-    "WireGuardSetLogger",          "WireGuardSetAdapterLogging", "WireGuardGetAdapterState",
-    "WireGuardSetAdapterState",    "WireGuardGetConfiguration", "WireGuardSetConfiguration",
+    "WireGuardCreateAdapter",
+    "WireGuardOpenAdapter",
+    "WireGuardCloseAdapter",
+    "WireGuardGetAdapterLUID",
+    "WireGuardGetRunningDriverVersion",
+    "WireGuardDeleteDriver",
+    "WireGuardSetLogger",
+    "WireGuardSetAdapterLogging",
+    "WireGuardGetAdapterState",
+    "WireGuardSetAdapterState",
+    "WireGuardGetConfiguration",
+    "WireGuardSetConfiguration",
 };
 
 } // namespace
 
-WireGuardDriver::WireGuardDriver()
-    : m_configuration(ConfigurationBufferSize)
+WireGuardDriver::WireGuardDriver() : m_configuration(ConfigurationBufferSize)
 {
     try {
         // Only the application folder: a library found on a search path could be anyone's.

@@ -58,9 +58,10 @@ QStringList verboseTable(const QVector<host::EmulatedDriver>& drivers)
     QVector<QStringList> rows;
     for (const host::EmulatedDriver& driver : drivers) {
         const bool running = driver.state.compare(QLatin1String("Running"), Qt::CaseInsensitive) == 0;
-        rows.append({driver.moduleName, driver.displayName, driver.description, driver.driverType, driver.startMode,
-                     driver.state, driver.status, boolText(running), boolText(false), QStringLiteral("4,096"),
-                     QStringLiteral("28,672"), QStringLiteral("0"), QString(), driver.path, QStringLiteral("4,096")});
+        rows.append({driver.moduleName, driver.displayName, driver.description, driver.driverType,
+                     driver.startMode, driver.state, driver.status, boolText(running), boolText(false),
+                     QStringLiteral("4,096"), QStringLiteral("28,672"), QStringLiteral("0"), QString(),
+                     driver.path, QStringLiteral("4,096")});
     }
     return table(columns, rows, pathColumn);
 }

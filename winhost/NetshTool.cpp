@@ -34,12 +34,14 @@ int fail(const QString& message)
 bool isDnsContext(const QString& word)
 {
     const QString lower = word.toLower();
-    return lower == QLatin1String("dns") || lower == QLatin1String("dnsserver") || lower == QLatin1String("dnsservers");
+    return lower == QLatin1String("dns") || lower == QLatin1String("dnsserver") ||
+           lower == QLatin1String("dnsservers");
 }
 
 // "tag=value", or "tag=" followed by the value as the next argument, or a value
 // alone taking the next free positional tag.
-bool parseParameters(const QStringList& words, const QStringList& positionalTags, QMap<QString, QString>* parameters)
+bool parseParameters(const QStringList& words, const QStringList& positionalTags,
+                     QMap<QString, QString>* parameters)
 {
     int nextPositional = 0;
     for (int i = 0; i < words.size(); ++i) {
@@ -53,7 +55,8 @@ bool parseParameters(const QStringList& words, const QStringList& positionalTags
             parameters->insert(tag, value);
             continue;
         }
-        while (nextPositional < positionalTags.size() && parameters->contains(positionalTags.at(nextPositional)))
+        while (nextPositional < positionalTags.size() &&
+               parameters->contains(positionalTags.at(nextPositional)))
             ++nextPositional;
         if (nextPositional >= positionalTags.size())
             return false;
@@ -81,7 +84,8 @@ bool parse(const QStringList& arguments, DnsCommand* command)
                                  : QStringList{"name", "address", "index", "validate"};
     if (command->verb != QLatin1String("set") && command->verb != QLatin1String("add"))
         return false;
-    return parseParameters(arguments.mid(4), tags, &command->parameters) && command->parameters.contains("name");
+    return parseParameters(arguments.mid(4), tags, &command->parameters) &&
+           command->parameters.contains("name");
 }
 
 bool findAdapter(const QString& name, host::EmulatedAdapter* found)
@@ -89,7 +93,8 @@ bool findAdapter(const QString& name, host::EmulatedAdapter* found)
     bool isIndex = false;
     const int index = name.toInt(&isIndex);
     for (const host::EmulatedAdapter& adapter : host::AdapterTable::load()) {
-        if (adapter.connectionName.compare(name, Qt::CaseInsensitive) == 0 || (isIndex && adapter.interfaceIndex == index)) {
+        if (adapter.connectionName.compare(name, Qt::CaseInsensitive) == 0 ||
+            (isIndex && adapter.interfaceIndex == index)) {
             *found = adapter;
             return true;
         }
@@ -100,7 +105,8 @@ bool findAdapter(const QString& name, host::EmulatedAdapter* found)
 bool isAddressOf(const QString& text, Family family)
 {
     unsigned char address[16];
-    return ::inet_pton(family == Family::Ipv4 ? AF_INET : AF_INET6, text.toLatin1().constData(), address) == 1;
+    return ::inet_pton(family == Family::Ipv4 ? AF_INET : AF_INET6, text.toLatin1().constData(), address) ==
+           1;
 }
 
 QString invalidAddress(const QString& text, Family family)
@@ -190,11 +196,13 @@ int run(const QStringList& arguments)
 {
     DnsCommand command;
     if (!parse(arguments, &command))
-        return fail(QStringLiteral("The following command was not found: %1.").arg(arguments.join(QLatin1Char(' '))));
+        return fail(
+            QStringLiteral("The following command was not found: %1.").arg(arguments.join(QLatin1Char(' '))));
     host::EmulatedAdapter adapter;
     if (!findAdapter(command.parameters.value("name"), &adapter))
         return fail(QStringLiteral("The filename, directory name, or volume label syntax is incorrect."));
-    const int exitCode = command.verb == QLatin1String("set") ? runSet(command, adapter) : runAdd(command, adapter);
+    const int exitCode =
+        command.verb == QLatin1String("set") ? runSet(command, adapter) : runAdd(command, adapter);
     if (exitCode != 0)
         return exitCode;
     Console::writeLines({QString()});

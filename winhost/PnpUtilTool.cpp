@@ -21,7 +21,8 @@ QStringList enumeratePackages()
         lines << field(QStringLiteral("Published name"), package.publishedName)
               << field(QStringLiteral("Driver package provider"), package.provider)
               << field(QStringLiteral("Class"), package.className)
-              << field(QStringLiteral("Driver date and version"), package.date + QLatin1Char(' ') + package.version)
+              << field(QStringLiteral("Driver date and version"),
+                       package.date + QLatin1Char(' ') + package.version)
               << field(QStringLiteral("Signer name"), package.signer) << QString();
     }
     return lines;
@@ -40,13 +41,17 @@ bool isOption(const QString& argument, const char* option)
 int addPackage(const QString& infPath)
 {
     const InfPackage inf(infPath);
-    QStringList lines{QStringLiteral("Microsoft PnP Utility"), QString(), field(QStringLiteral("Processing inf"), inf.fileName())};
+    QStringList lines{QStringLiteral("Microsoft PnP Utility"), QString(),
+                      field(QStringLiteral("Processing inf"), inf.fileName())};
     const QString publishedName = inf.isValid() ? inf.install() : QString();
     if (publishedName.isEmpty()) {
-        const QString reason = inf.isValid() ? QStringLiteral("The system cannot write to the specified device.") : inf.errorText();
+        const QString reason = inf.isValid()
+                                   ? QStringLiteral("The system cannot write to the specified device.")
+                                   : inf.errorText();
         lines << QStringLiteral("Adding the driver package failed : ") + reason;
     } else {
-        lines << QStringLiteral("Successfully installed the driver.") << QStringLiteral("Driver package added successfully.")
+        lines << QStringLiteral("Successfully installed the driver.")
+              << QStringLiteral("Driver package added successfully.")
               << field(QStringLiteral("Published name"), publishedName);
     }
     lines << QString() << QStringLiteral("Total attempted:              1")
@@ -66,13 +71,15 @@ int run(const QStringList& arguments)
         return 0;
     }
     const QStringList options = arguments.mid(0, arguments.size() - 1);
-    const bool adding = arguments.size() >= 2 && options.contains(QStringLiteral("-a"), Qt::CaseInsensitive)
-                        && std::all_of(options.cbegin(), options.cend(),
-                                       [](const QString& option) { return isOption(option, "-a") || isOption(option, "-i"); });
+    const bool adding =
+        arguments.size() >= 2 && options.contains(QStringLiteral("-a"), Qt::CaseInsensitive) &&
+        std::all_of(options.cbegin(), options.cend(),
+                    [](const QString& option) { return isOption(option, "-a") || isOption(option, "-i"); });
     if (adding)
         return addPackage(arguments.last());
-    Console::writeErrorLines({QStringLiteral("Microsoft PnP Utility"), QString(),
-                              QStringLiteral("This host's pnputil answers only: pnputil -e, pnputil [-i] -a FILE.inf")});
+    Console::writeErrorLines(
+        {QStringLiteral("Microsoft PnP Utility"), QString(),
+         QStringLiteral("This host's pnputil answers only: pnputil -e, pnputil [-i] -a FILE.inf")});
     return 1;
 }
 

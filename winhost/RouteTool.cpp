@@ -13,7 +13,8 @@ const QString separator(75, QLatin1Char('='));
 QString interfaceLine(int index, const QString& macAddress, const QString& description)
 {
     const QStringList bytes = macAddress.toLower().split(QLatin1Char('-'), Qt::SkipEmptyParts);
-    const QString address = bytes.size() == 6 ? bytes.join(QLatin1Char(' ')) + QLatin1Char(' ') : QString(18, QLatin1Char('.'));
+    const QString address =
+        bytes.size() == 6 ? bytes.join(QLatin1Char(' ')) + QLatin1Char(' ') : QString(18, QLatin1Char('.'));
     return QStringLiteral("%1...%2......%3").arg(index, 3).arg(address, description);
 }
 

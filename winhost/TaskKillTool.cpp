@@ -40,8 +40,8 @@ bool matches(const QString& executableName, const QString& imageName)
     QString bare = imageName;
     if (bare.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
         bare.chop(4);
-    return executableName.compare(imageName, Qt::CaseInsensitive) == 0
-           || executableName.compare(bare, Qt::CaseInsensitive) == 0;
+    return executableName.compare(imageName, Qt::CaseInsensitive) == 0 ||
+           executableName.compare(bare, Qt::CaseInsensitive) == 0;
 }
 
 QVector<qint64> matchingProcesses(const QString& imageName)
@@ -61,13 +61,15 @@ int run(const QStringList& arguments)
 {
     Request request;
     if (!parse(arguments, &request)) {
-        Console::writeErrorLines({QStringLiteral("ERROR: Invalid syntax. Usage: taskkill [/F] /IM imagename")});
+        Console::writeErrorLines(
+            {QStringLiteral("ERROR: Invalid syntax. Usage: taskkill [/F] /IM imagename")});
         return 1;
     }
 
     const QVector<qint64> processes = matchingProcesses(request.imageName);
     if (processes.isEmpty()) {
-        Console::writeErrorLines({QStringLiteral("ERROR: The process \"%1\" not found.").arg(request.imageName)});
+        Console::writeErrorLines(
+            {QStringLiteral("ERROR: The process \"%1\" not found.").arg(request.imageName)});
         return notFoundExitCode;
     }
 
@@ -81,13 +83,15 @@ int run(const QStringList& arguments)
                  QStringLiteral("Reason: Access is denied.")});
             exitCode = 1;
         } else if (request.force) {
-            Console::writeLines({QStringLiteral("SUCCESS: The process \"%1\" with PID %2 has been terminated.")
-                                     .arg(request.imageName)
-                                     .arg(processId)});
+            Console::writeLines(
+                {QStringLiteral("SUCCESS: The process \"%1\" with PID %2 has been terminated.")
+                     .arg(request.imageName)
+                     .arg(processId)});
         } else {
-            Console::writeLines({QStringLiteral("SUCCESS: Sent termination signal to the process \"%1\" with PID %2.")
-                                     .arg(request.imageName)
-                                     .arg(processId)});
+            Console::writeLines(
+                {QStringLiteral("SUCCESS: Sent termination signal to the process \"%1\" with PID %2.")
+                     .arg(request.imageName)
+                     .arg(processId)});
         }
     }
     return exitCode;

@@ -16,16 +16,21 @@ using PropertyReader = QString (*)(const host::EmulatedAdapter&);
 const QMap<QString, QPair<QString, PropertyReader>>& properties()
 {
     static const QMap<QString, QPair<QString, PropertyReader>> table{
-        {QStringLiteral("guid"), {QStringLiteral("GUID"), [](const host::EmulatedAdapter& a) { return a.guid; }}},
+        {QStringLiteral("guid"),
+         {QStringLiteral("GUID"), [](const host::EmulatedAdapter& a) { return a.guid; }}},
         {QStringLiteral("interfaceindex"),
          {QStringLiteral("InterfaceIndex"),
           [](const host::EmulatedAdapter& a) { return QString::number(a.interfaceIndex); }}},
         {QStringLiteral("macaddress"),
          {QStringLiteral("MACAddress"),
-          [](const host::EmulatedAdapter& a) { return a.macAddress.toUpper().replace(QLatin1Char('-'), QLatin1Char(':')); }}},
-        {QStringLiteral("name"), {QStringLiteral("Name"), [](const host::EmulatedAdapter& a) { return a.description; }}},
+          [](const host::EmulatedAdapter& a) {
+              return a.macAddress.toUpper().replace(QLatin1Char('-'), QLatin1Char(':'));
+          }}},
+        {QStringLiteral("name"),
+         {QStringLiteral("Name"), [](const host::EmulatedAdapter& a) { return a.description; }}},
         {QStringLiteral("netconnectionid"),
-         {QStringLiteral("NetConnectionID"), [](const host::EmulatedAdapter& a) { return a.connectionName; }}},
+         {QStringLiteral("NetConnectionID"),
+          [](const host::EmulatedAdapter& a) { return a.connectionName; }}},
     };
     return table;
 }
@@ -60,7 +65,8 @@ QStringList table(const QStringList& propertyKeys)
     for (const host::EmulatedAdapter& adapter : adapters) {
         QString line;
         for (int column = 0; column < propertyKeys.size(); ++column)
-            line += properties().value(propertyKeys.at(column)).second(adapter).leftJustified(widths.at(column));
+            line +=
+                properties().value(propertyKeys.at(column)).second(adapter).leftJustified(widths.at(column));
         lines.append(line);
     }
     lines.append(QString());

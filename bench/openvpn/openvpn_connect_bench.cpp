@@ -86,8 +86,8 @@ bool writeRawConfig(const Protocol& protocol, QTemporaryFile& config, QTemporary
     writer.setParameters(parametersFor(protocol));
     if (!writer.prepareConfig() || !credentials.open() || !config.open())
         return false;
-    credentials.write((LabSession::value(QStringLiteral("user")) + QLatin1Char('\n')
-                       + LabSession::value(QStringLiteral("password")) + QLatin1Char('\n'))
+    credentials.write((LabSession::value(QStringLiteral("user")) + QLatin1Char('\n') +
+                       LabSession::value(QStringLiteral("password")) + QLatin1Char('\n'))
                           .toUtf8());
     credentials.flush();
     QFile written(writer.configFilePath());
@@ -178,8 +178,9 @@ bool runRound(const Protocol& protocol, LabCore& core, int round, Times* times)
     }
     if (client < 0 || raw < 0 || coreConnect < 0 || coreDisconnect < 0) {
         std::fprintf(stderr, "%s: round %d failed (client %lld, core %lld, raw %lld, core disconnect %lld)\n",
-                     protocol.name, round, static_cast<long long>(client), static_cast<long long>(coreConnect),
-                     static_cast<long long>(raw), static_cast<long long>(coreDisconnect));
+                     protocol.name, round, static_cast<long long>(client),
+                     static_cast<long long>(coreConnect), static_cast<long long>(raw),
+                     static_cast<long long>(coreDisconnect));
         return false;
     }
     times->client << client;

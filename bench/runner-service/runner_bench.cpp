@@ -29,8 +29,8 @@ QTextStream out(stdout);
 bool writeProgram(const QString& path, const QByteArray& script)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(script) == script.size()
-        && file.setPermissions(file.permissions() | QFile::ExeOwner);
+    return file.open(QIODevice::WriteOnly) && file.write(script) == script.size() &&
+           file.setPermissions(file.permissions() | QFile::ExeOwner);
 }
 
 // One connection that sends its starts one after another and counts the
@@ -39,9 +39,7 @@ class BenchClient
 {
 public:
     BenchClient(int number, int starts, const QString& program)
-        : m_number(number)
-        , m_starts(starts)
-        , m_program(program)
+        : m_number(number), m_starts(starts), m_program(program)
     {
         QObject::connect(&m_socket, &QWebSocket::textMessageReceived, &m_socket,
                          [this](const QString& message) { onReply(message); });
@@ -126,8 +124,11 @@ Result run(quint16 port, int connections, int starts, const QString& program)
         clients.back()->open(port);
     }
     Result result;
-    if (!waitUntil([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->isConnected(); }); },
-                   30000))
+    if (!waitUntil(
+            [&] {
+                return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->isConnected(); });
+            },
+            30000))
         return result;
 
     QElapsedTimer timer;
@@ -167,8 +168,9 @@ void report(const QString& title, const Result& result, int expected)
 {
     out << title << ": " << result.samples << "/" << expected << " started, median "
         << QString::number(result.median, 'f', 2) << " ms, worst " << QString::number(result.worst, 'f', 2)
-        << " ms, errors " << result.errors << ", every finished line on every connection: "
-        << (result.allFinishedLines ? "yes" : "NO") << " (" << result.elapsedMilliseconds << " ms in all)\n";
+        << " ms, errors " << result.errors
+        << ", every finished line on every connection: " << (result.allFinishedLines ? "yes" : "NO") << " ("
+        << result.elapsedMilliseconds << " ms in all)\n";
     out.flush();
 }
 
@@ -191,10 +193,10 @@ int main(int argc, char** argv)
     const QString program = folder.path() + "/quick.exe";
     // The tests' build of the service: it serves this program as its client and
     // starts quick.exe without the argument checks of the client's programs.
-    if (!QFile::copy(QStringLiteral(ORVANE_RUNNER_TEST_SERVICE), service)
-        || !writeProgram(program, "#!/bin/sh\nexit 0\n")
-        || !writeProgram(folder.path() + "/killswitch.exe", "#!/bin/sh\nexit 0\n")
-        || !writeProgram(folder.path() + "/dns.exe", "#!/bin/sh\nexit 0\n")) {
+    if (!QFile::copy(QStringLiteral(ORVANE_RUNNER_TEST_SERVICE), service) ||
+        !writeProgram(program, "#!/bin/sh\nexit 0\n") ||
+        !writeProgram(folder.path() + "/killswitch.exe", "#!/bin/sh\nexit 0\n") ||
+        !writeProgram(folder.path() + "/dns.exe", "#!/bin/sh\nexit 0\n")) {
         out << "cannot prepare the application folder\n";
         return 1;
     }
@@ -214,11 +216,13 @@ int main(int argc, char** argv)
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(service, QStringList());
     const QString log = host.path() + "/ProgramData/Orvane VPN/runner-service.log";
-    if (!waitUntil([&] {
-            QFile file(log);
-            return file.open(QIODevice::ReadOnly) && file.readAll().contains("Waitng for a termination...");
-        },
-                   30000)) {
+    if (!waitUntil(
+            [&] {
+                QFile file(log);
+                return file.open(QIODevice::ReadOnly) &&
+                       file.readAll().contains("Waitng for a termination...");
+            },
+            30000)) {
         out << "the service did not start\n";
         return 1;
     }

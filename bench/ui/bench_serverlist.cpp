@@ -52,7 +52,8 @@ int main(int argc, char** argv)
     // The page's first tab shows this model.
     engine.rootContext()->setContextProperty("recomendedServersModel", &model);
 
-    QQmlComponent component(&engine, QUrl::fromLocalFile(QStringLiteral(QML_PAGE_FOLDER "/ServerListPage.qml")));
+    QQmlComponent component(&engine,
+                            QUrl::fromLocalFile(QStringLiteral(QML_PAGE_FOLDER "/ServerListPage.qml")));
     auto* page = qobject_cast<QQuickItem*>(component.create());
     if (!page) {
         fprintf(stderr, "%s\n", qPrintable(component.errorString()));
@@ -66,7 +67,8 @@ int main(int argc, char** argv)
     timeToNextFrame(window, [] {});
 
     QObject* search = page->findChild<QObject*>("searchField");
-    const QStringList typing = {"d", "de", "de-", "de-f", "de-fr", "de-fra", "de-fr", "de-f", "de-", "de", "d", ""};
+    const QStringList typing = {"d",     "de",   "de-", "de-f", "de-fr", "de-fra",
+                                "de-fr", "de-f", "de-", "de",   "d",     ""};
     QVector<qint64> filterFrames;
     for (int round = 0; round < 5; ++round)
         for (const QString& text : typing)

@@ -53,15 +53,16 @@ qint64 clientConnectTime()
     timer.start();
     auto reached = [&](ConnectionState::Id state) {
         return waitForSignalCondition(
-            &client, &VpnClient::connectionStateChanged, [&] { return client.state() == state; }, StepTimeoutMs);
+            &client, &VpnClient::connectionStateChanged, [&] { return client.state() == state; },
+            StepTimeoutMs);
     };
     const bool connected = client.connectToServer() && reached(ConnectionState::Connected);
     const qint64 elapsed = timer.elapsed();
     client.disconnectFromServer();
     // The runner service runs one wgkeeper at a time: the next round waits for "--remove".
     auto* process = client.findChild<VpnProcess*>();
-    const bool ended = reached(ConnectionState::Disconnected)
-                       && waitForSignalCondition(
+    const bool ended = reached(ConnectionState::Disconnected) &&
+                       waitForSignalCondition(
                            process, &ServiceProcess::finished,
                            [&] { return process->state() == ServiceProcess::NotRunning; }, StepTimeoutMs);
     return connected && ended ? elapsed : -1;
@@ -72,8 +73,8 @@ bool run(const QString& program, const QStringList& arguments)
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, arguments);
-    return process.waitForFinished(StepTimeoutMs) && process.exitStatus() == QProcess::NormalExit
-           && process.exitCode() == 0;
+    return process.waitForFinished(StepTimeoutMs) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 // Polls without an event loop, as a person's script would, but closely.
@@ -92,7 +93,8 @@ template <typename Condition> bool pollFor(Condition condition)
 bool handshakeDone()
 {
     QProcess wg;
-    wg.start(QStringLiteral("wg"), {QStringLiteral("show"), RawInterface, QStringLiteral("latest-handshakes")});
+    wg.start(QStringLiteral("wg"),
+             {QStringLiteral("show"), RawInterface, QStringLiteral("latest-handshakes")});
     if (!wg.waitForFinished(StepTimeoutMs))
         return false;
     const QList<QByteArray> fields = wg.readAllStandardOutput().simplified().split(' ');
@@ -111,15 +113,15 @@ qint64 rawConnectTime()
     wireGuard.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     wireGuard.start(QStringLiteral("wireguard-go"), {QStringLiteral("-f"), RawInterface});
     const QString socket = QStringLiteral("/var/run/wireguard/%1.sock").arg(RawInterface);
-    bool up = pollFor([&] { return QFileInfo::exists(socket); })
-              && run("wg", {"set", RawInterface, "private-key", deploymentFile("wireguard-client.key"), "peer",
-                            readKey("wireguard-server.pub"), "endpoint", server + ":55888", "allowed-ips",
-                            "0.0.0.0/0", "persistent-keepalive", "25"})
-              && run("ip", {"address", "add", TunnelAddress + "/32", "dev", RawInterface})
-              && run("ip", {"link", "set", "dev", RawInterface, "mtu", "1420", "up"})
-              && run("ip", {"-4", "route", "replace", server + "/32", "dev", "lab0"})
-              && run("ip", {"-4", "route", "add", "0.0.0.0/1", "dev", RawInterface})
-              && run("ip", {"-4", "route", "add", "128.0.0.0/1", "dev", RawInterface}) && pollFor(handshakeDone);
+    bool up = pollFor([&] { return QFileInfo::exists(socket); }) &&
+              run("wg", {"set", RawInterface, "private-key", deploymentFile("wireguard-client.key"), "peer",
+                         readKey("wireguard-server.pub"), "endpoint", server + ":55888", "allowed-ips",
+                         "0.0.0.0/0", "persistent-keepalive", "25"}) &&
+              run("ip", {"address", "add", TunnelAddress + "/32", "dev", RawInterface}) &&
+              run("ip", {"link", "set", "dev", RawInterface, "mtu", "1420", "up"}) &&
+              run("ip", {"-4", "route", "replace", server + "/32", "dev", "lab0"}) &&
+              run("ip", {"-4", "route", "add", "0.0.0.0/1", "dev", RawInterface}) &&
+              run("ip", {"-4", "route", "add", "128.0.0.0/1", "dev", RawInterface}) && pollFor(handshakeDone);
     const qint64 elapsed = timer.elapsed();
     wireGuard.terminate();
     if (!wireGuard.waitForFinished(StepTimeoutMs)) {
@@ -136,7 +138,8 @@ int runInside(int rounds)
     wireGuardAccountData().privateKey = readKey(QStringLiteral("wireguard-client.key"));
     wireGuardAccountData().serverPublicKey = readKey(QStringLiteral("wireguard-server.pub"));
     ServiceController controller(true);
-    if (!controller.isConnected() && !QSignalSpy(&controller, &ServiceController::connected).wait(StepTimeoutMs)) {
+    if (!controller.isConnected() &&
+        !QSignalSpy(&controller, &ServiceController::connected).wait(StepTimeoutMs)) {
         std::fprintf(stderr, "The runner service is not reachable\n");
         return 1;
     }
@@ -163,8 +166,8 @@ int runInside(int rounds)
             }
         }
         if (times[0] < 0 || times[1] < 0 || times[2] < 0 || disconnect < 0) {
-            std::fprintf(stderr, "round %d failed (client %lld, raw %lld, core %lld, core disconnect %lld)\n", round,
-                         static_cast<long long>(times[0]), static_cast<long long>(times[1]),
+            std::fprintf(stderr, "round %d failed (client %lld, raw %lld, core %lld, core disconnect %lld)\n",
+                         round, static_cast<long long>(times[0]), static_cast<long long>(times[1]),
                          static_cast<long long>(times[2]), static_cast<long long>(disconnect));
             ++failures;
             continue;
@@ -178,9 +181,9 @@ int runInside(int rounds)
         const double rawMedian = median(raw);
         std::printf("%-10s %10s %10s %10s %12s %12s %14s\n", "protocol", "raw ms", "client ms", "core ms",
                     "client/raw", "core/raw", "disconnect ms");
-        std::printf("%-10s %10.0f %10.0f %10.0f %12.2f %12.2f %14.0f\n", "wireguard", rawMedian, median(client),
-                    median(coreTimes), median(client) / rawMedian, median(coreTimes) / rawMedian,
-                    median(coreDisconnect));
+        std::printf("%-10s %10.0f %10.0f %10.0f %12.2f %12.2f %14.0f\n", "wireguard", rawMedian,
+                    median(client), median(coreTimes), median(client) / rawMedian,
+                    median(coreTimes) / rawMedian, median(coreDisconnect));
     }
     return failures == 0 ? 0 : 1;
 }

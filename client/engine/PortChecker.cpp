@@ -7,10 +7,7 @@
 #include <QTimer>
 
 PortChecker::PortChecker(const QString& host, const QList<ushort>& ports, int timeoutSeconds, QObject* parent)
-    : QObject(parent)
-    , m_portList(ports)
-    , m_timer(new QTimer(this))
-    , m_timeoutSeconds(timeoutSeconds)
+    : QObject(parent), m_portList(ports), m_timer(new QTimer(this)), m_timeoutSeconds(timeoutSeconds)
 {
     setObjectName(QStringLiteral("PortChecker"));
     m_timer->setSingleShot(true);

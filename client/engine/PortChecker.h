@@ -14,7 +14,8 @@ class PortChecker : public QObject
     Q_OBJECT
 
 public:
-    PortChecker(const QString& host, const QList<ushort>& ports, int timeoutSeconds, QObject* parent = nullptr);
+    PortChecker(const QString& host, const QList<ushort>& ports, int timeoutSeconds,
+                QObject* parent = nullptr);
     ~PortChecker() override;
 
     void check(bool stopOnFirst);

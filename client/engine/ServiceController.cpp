@@ -16,9 +16,8 @@ const QString ErrorPrefix = QStringLiteral("error:");
 ServiceController* ServiceController::s_instance = nullptr;
 
 ServiceController::ServiceController(bool enabled, QObject* parent, int port)
-    : QObject(parent)
-    , m_port(port)
-    , m_url(QStringLiteral("ws://%1:%2").arg(QStringLiteral("127.0.0.1")).arg(port))
+    : QObject(parent), m_port(port),
+      m_url(QStringLiteral("ws://%1:%2").arg(QStringLiteral("127.0.0.1")).arg(port))
 {
     setObjectName(QStringLiteral("ServiceController"));
     s_instance = this;
@@ -72,10 +71,10 @@ void ServiceController::send(const QString& command)
         return;
     }
     m_pending.append(command);
-    qWarning().noquote() << objectName()
-                                + QStringLiteral(": Socket status: '%1', last error: '%2', data will be buffered: %3")
-                                      .arg(m_socket->isValid() ? QStringLiteral("true") : QStringLiteral("false"),
-                                           m_socket->errorString(), command);
+    qWarning().noquote()
+        << objectName() + QStringLiteral(": Socket status: '%1', last error: '%2', data will be buffered: %3")
+                              .arg(m_socket->isValid() ? QStringLiteral("true") : QStringLiteral("false"),
+                                   m_socket->errorString(), command);
 }
 
 void ServiceController::sendInitConnection()
@@ -169,7 +168,8 @@ void ServiceController::emitInitialStatusOnce()
 void ServiceController::onTextMessageReceived(QString message)
 {
     message.chop(1); // every reply ends in one zero byte
-    qInfo().noquote() << objectName() + QStringLiteral(": Received: [") + message.simplified() + QLatin1Char(']');
+    qInfo().noquote() << objectName() + QStringLiteral(": Received: [") + message.simplified() +
+                             QLatin1Char(']');
     if (message.isEmpty())
         return;
     matchAnswer(message);

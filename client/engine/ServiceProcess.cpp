@@ -3,9 +3,7 @@
 #include "ServiceController.h"
 #include "ServiceReply.h"
 
-ServiceProcess::ServiceProcess(const QString& name, QObject* parent)
-    : QObject(parent)
-    , m_name(name)
+ServiceProcess::ServiceProcess(const QString& name, QObject* parent) : QObject(parent), m_name(name)
 {
     setObjectName(name);
     if (ServiceController* controller = ServiceController::instance()) {

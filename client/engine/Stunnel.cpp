@@ -13,7 +13,8 @@
 
 namespace {
 
-const QString TemplatePath = QStringLiteral(":/resources/config/stunnel/%1").arg(QStringLiteral("stunnel.conf"));
+const QString TemplatePath =
+    QStringLiteral(":/resources/config/stunnel/%1").arg(QStringLiteral("stunnel.conf"));
 const QString ReadyText = QStringLiteral("Configuration successful");
 
 // The host ends up in a configuration line of its own: anything but a host name
@@ -26,15 +27,14 @@ bool isPlainHost(const QString& host)
 
 } // namespace
 
-Stunnel::Stunnel(QObject* parent)
-    : QObject(parent)
-    , m_process(this)
+Stunnel::Stunnel(QObject* parent) : QObject(parent), m_process(this)
 {
     EngineResources::initialize();
     setObjectName(QStringLiteral("Stunnel"));
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     connect(&m_process, &QProcess::readyRead, this, &Stunnel::onReadyRead);
-    connect(&m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, &Stunnel::onFinished);
+    connect(&m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &Stunnel::onFinished);
 }
 
 Stunnel::~Stunnel()
@@ -66,9 +66,9 @@ void Stunnel::stop()
 
 QString Stunnel::programPath()
 {
-    return QDir::toNativeSeparators(QStringLiteral("%1/stunnel/bin/%2")
-                                        .arg(QCoreApplication::applicationDirPath(),
-                                             Utils::executableName(QStringLiteral("stunnel"))));
+    return QDir::toNativeSeparators(
+        QStringLiteral("%1/stunnel/bin/%2")
+            .arg(QCoreApplication::applicationDirPath(), Utils::executableName(QStringLiteral("stunnel"))));
 }
 
 QString Stunnel::configFilePath()
@@ -89,7 +89,9 @@ void Stunnel::onReadyRead()
 
 void Stunnel::onFinished(int exitCode, QProcess::ExitStatus exitStatus)
 {
-    logInfo(QStringLiteral("Process finished with exit code '%1' and status '%2'").arg(exitCode).arg(int(exitStatus)));
+    logInfo(QStringLiteral("Process finished with exit code '%1' and status '%2'")
+                .arg(exitCode)
+                .arg(int(exitStatus)));
 }
 
 bool Stunnel::writeConfig(const QString& host)

@@ -3,10 +3,7 @@
 #include <QTcpSocket>
 
 TcpConnection::TcpConnection(const QString& host, ushort port, QObject* parent)
-    : QObject(parent)
-    , m_host(host)
-    , m_port(port)
-    , m_socket(new QTcpSocket(this))
+    : QObject(parent), m_host(host), m_port(port), m_socket(new QTcpSocket(this))
 {
     setObjectName(QStringLiteral("TcpConnection"));
     connect(m_socket, &QTcpSocket::connected, this, &TcpConnection::onConnected);

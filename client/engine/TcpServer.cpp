@@ -34,8 +34,7 @@ void renewQuickAcknowledgements(QTcpSocket* socket)
 
 } // namespace
 
-TcpServer::TcpServer(QObject* parent)
-    : QObject(parent)
+TcpServer::TcpServer(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("TcpServer"));
 }
@@ -63,10 +62,9 @@ int TcpServer::listen(const QString& host, int firstPort)
             return port;
         }
     }
-    qCritical().noquote() << objectName()
-                                 + QStringLiteral(": Can't start TCP server, %1, %2")
-                                       .arg(int(m_server->serverError()))
-                                       .arg(m_server->errorString());
+    qCritical().noquote() << objectName() + QStringLiteral(": Can't start TCP server, %1, %2")
+                                                .arg(int(m_server->serverError()))
+                                                .arg(m_server->errorString());
     return 0;
 }
 
@@ -125,8 +123,8 @@ void TcpServer::expectServiceAccount()
 void TcpServer::onNewConnection()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        qInfo().noquote() << objectName()
-                                 + QStringLiteral(": New connection on port %1").arg(m_server->serverPort());
+        qInfo().noquote() << objectName() +
+                                 QStringLiteral(": New connection on port %1").arg(m_server->serverPort());
         if (m_waiting.size() >= WaitingConnectionLimit) {
             qWarning().noquote() << objectName() + QStringLiteral(": Too many connections, refused");
             socket->abort();
@@ -150,9 +148,9 @@ void TcpServer::verifyWaitingConnections()
             acceptClient(socket);
             continue;
         }
-        qWarning().noquote() << objectName()
-                                    + QStringLiteral(": Refused a connection from %1, not the tunnel program")
-                                          .arg(socket->peerPort());
+        qWarning().noquote() << objectName() +
+                                    QStringLiteral(": Refused a connection from %1, not the tunnel program")
+                                        .arg(socket->peerPort());
         socket->abort();
         socket->deleteLater();
     }
@@ -163,9 +161,9 @@ void TcpServer::verifyWaitingConnections()
 // account must be the service's.
 bool TcpServer::isExpectedPeer(const QTcpSocket* socket) const
 {
-    const host::TcpConnectionOwner owner = host::findTcpConnectionOwner(
-        socket->peerAddress().toString().toStdString(), socket->peerPort(),
-        socket->localAddress().toString().toStdString(), socket->localPort());
+    const host::TcpConnectionOwner owner =
+        host::findTcpConnectionOwner(socket->peerAddress().toString().toStdString(), socket->peerPort(),
+                                     socket->localAddress().toString().toStdString(), socket->localPort());
     if (!owner.found)
         return false;
     if (m_expected == Expected::ServiceAccount || owner.processIds.empty())
@@ -188,8 +186,7 @@ void TcpServer::acceptClient(QTcpSocket* socket)
     connect(m_client, &QTcpSocket::disconnected, this, &TcpServer::onSocketDisconnected);
     connect(m_client, &QTcpSocket::connected, this, &TcpServer::onSocketConnected);
     connect(m_client, &QTcpSocket::readyRead, this, &TcpServer::onReadyRead);
-    connect(m_client, &QTcpSocket::errorOccurred, this,
-            &TcpServer::onSocketError);
+    connect(m_client, &QTcpSocket::errorOccurred, this, &TcpServer::onSocketError);
 }
 
 void TcpServer::onReadyRead()
@@ -217,10 +214,9 @@ void TcpServer::onSocketError(QAbstractSocket::SocketError error)
     if (m_closingExpected && error == QAbstractSocket::RemoteHostClosedError) {
         qInfo().noquote() << objectName() + QStringLiteral(": Closed");
     } else {
-        qWarning().noquote() << objectName()
-                                    + QStringLiteral(": On error: %1 (%2)")
-                                          .arg(socket ? socket->errorString() : QString())
-                                          .arg(int(error));
+        qWarning().noquote() << objectName() + QStringLiteral(": On error: %1 (%2)")
+                                                   .arg(socket ? socket->errorString() : QString())
+                                                   .arg(int(error));
     }
     if (socket)
         socket->abort();

@@ -9,13 +9,9 @@
 #include <QDebug>
 
 VpnClient::VpnClient(const QString& processName, int firstManagementPort, QObject* parent)
-    : QObject(parent)
-    , m_processName(processName)
-    , m_managementServer(new TcpServer(this))
-    , m_process(new VpnProcess(processName, this))
-    , m_firstManagementPort(firstManagementPort)
-    , m_transitionTimer(this)
-    , m_adapterTool(new ServiceProcess(QStringLiteral("netadapt"), this))
+    : QObject(parent), m_processName(processName), m_managementServer(new TcpServer(this)),
+      m_process(new VpnProcess(processName, this)), m_firstManagementPort(firstManagementPort),
+      m_transitionTimer(this), m_adapterTool(new ServiceProcess(QStringLiteral("netadapt"), this))
 {
     qRegisterMetaType<ConnectionState::Id>();
     qRegisterMetaType<DnsSettings>();
@@ -59,8 +55,8 @@ bool VpnClient::prepareConfig()
     QString text = QString::fromUtf8(m_configFile->readAll());
     processConfig(text);
     const QByteArray content = text.toLatin1();
-    if (!m_configFile->seek(0) || !m_configFile->resize(0) || m_configFile->write(content) != content.size()
-        || !m_configFile->flush()) {
+    if (!m_configFile->seek(0) || !m_configFile->resize(0) ||
+        m_configFile->write(content) != content.size() || !m_configFile->flush()) {
         // A half-written file must not reach openvpn.
         m_configFile.reset();
         logCritical(QStringLiteral("Config does not exist or empty!"));
@@ -69,9 +65,7 @@ bool VpnClient::prepareConfig()
     return true;
 }
 
-void VpnClient::processConfig(QString&)
-{
-}
+void VpnClient::processConfig(QString&) {}
 
 QString VpnClient::configFilePath() const
 {
@@ -95,8 +89,9 @@ void VpnClient::killProcess()
 
 void VpnClient::onTransitionLineTimerTimeout()
 {
-    logCritical(QStringLiteral("Perhaps you are on a very slow network or your connection settings do not allow "
-                               "you to connect. Try changing the server, protocol, or network port."));
+    logCritical(
+        QStringLiteral("Perhaps you are on a very slow network or your connection settings do not allow "
+                       "you to connect. Try changing the server, protocol, or network port."));
     setState(ConnectionState::Error, QStringLiteral("Unable to connect to the selected VPN server"), false);
     disconnectFromServer();
 }
@@ -135,9 +130,9 @@ bool VpnClient::startCommunicationServer()
 
 void VpnClient::switchIpv6()
 {
-    m_adapterTool->startProgram({QCoreApplication::applicationDirPath() + QStringLiteral("/netadapt.exe"),
-                                 QStringLiteral("--ipv6"),
-                                 m_parameters.ipv6Enabled ? QStringLiteral("enable") : QStringLiteral("disable")});
+    m_adapterTool->startProgram(
+        {QCoreApplication::applicationDirPath() + QStringLiteral("/netadapt.exe"), QStringLiteral("--ipv6"),
+         m_parameters.ipv6Enabled ? QStringLiteral("enable") : QStringLiteral("disable")});
 }
 
 bool VpnClient::checkTransitionLine(const QString& line)

@@ -2,10 +2,7 @@
 
 #include "ServiceReply.h"
 
-VpnProcess::VpnProcess(const QString& name, QObject* parent)
-    : ServiceProcess(name, parent)
-{
-}
+VpnProcess::VpnProcess(const QString& name, QObject* parent) : ServiceProcess(name, parent) {}
 
 void VpnProcess::stop(const QString&)
 {
@@ -14,8 +11,8 @@ void VpnProcess::stop(const QString&)
 
 void VpnProcess::onProcessOutput(QString process, QString output)
 {
-    if (process == QStringLiteral("<kill %1>").arg(name())
-        && ServiceReply::parse(output).kind == ServiceReply::Kind::Finished)
+    if (process == QStringLiteral("<kill %1>").arg(name()) &&
+        ServiceReply::parse(output).kind == ServiceReply::Kind::Finished)
         emit allKilled();
     ServiceProcess::onProcessOutput(output);
 }

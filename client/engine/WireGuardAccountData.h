@@ -12,7 +12,10 @@ struct WireGuardAccountData
     // The VPN servers' key, a deployment value; the account's own copy is not used.
     QString serverPublicKey;
 
-    bool isComplete() const { return !address.isEmpty() && !privateKey.isEmpty() && !serverPublicKey.isEmpty(); }
+    bool isComplete() const
+    {
+        return !address.isEmpty() && !privateKey.isEmpty() && !serverPublicKey.isEmpty();
+    }
     void clear() { *this = WireGuardAccountData(); }
 };
 

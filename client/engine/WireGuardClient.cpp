@@ -46,8 +46,7 @@ QString allowedIps(const ConnectionParameters& parameters)
 } // namespace
 
 WireGuardClient::WireGuardClient(QObject* parent)
-    : VpnClient(QStringLiteral("wgkeeper"), FirstManagementPort, parent)
-    , m_logger(new WireGuardLogger(this))
+    : VpnClient(QStringLiteral("wgkeeper"), FirstManagementPort, parent), m_logger(new WireGuardLogger(this))
 {
     setObjectName(QStringLiteral("WireGuardClient"));
     connect(m_process, &ServiceProcess::finished, this, &WireGuardClient::onWireGuardProcessFinished);
@@ -67,25 +66,24 @@ WireGuardClient::~WireGuardClient()
         WireGuardClient::disconnectFromServer();
 }
 
-QString WireGuardClient::configText(const ConnectionParameters& parameters, const WireGuardAccountData& account)
+QString WireGuardClient::configText(const ConnectionParameters& parameters,
+                                    const WireGuardAccountData& account)
 {
     if (!account.isComplete())
         return QString();
-    const DnsSettings& dns = parameters.dnsSettings.isValid() ? parameters.dnsSettings : parameters.vpnDnsSettings;
-    return QStringList{QStringLiteral("[Interface]"),
-                       QStringLiteral("PrivateKey = %1").arg(account.privateKey),
-                       QStringLiteral("Address = %1/32").arg(account.address),
-                       QStringLiteral("DNS = %1").arg(dns.servers().join(QLatin1Char(','))),
-                       QString(),
-                       QStringLiteral("[Peer]"),
-                       QStringLiteral("PublicKey = %1").arg(account.serverPublicKey),
-                       QStringLiteral("AllowedIPs = %1").arg(allowedIps(parameters)),
-                       QStringLiteral("Endpoint = %1:%2").arg(parameters.serverAddress).arg(ServerPort),
-                       // A tunnel shakes hands only when it has something to send: the
-                       // keepalive makes it do so at once, and the tunnel service reports
-                       // Connected only after a handshake.
-                       QStringLiteral("PersistentKeepalive = %1").arg(KeepaliveSeconds),
-                       QString()}
+    const DnsSettings& dns =
+        parameters.dnsSettings.isValid() ? parameters.dnsSettings : parameters.vpnDnsSettings;
+    return QStringList{
+        QStringLiteral("[Interface]"), QStringLiteral("PrivateKey = %1").arg(account.privateKey),
+        QStringLiteral("Address = %1/32").arg(account.address),
+        QStringLiteral("DNS = %1").arg(dns.servers().join(QLatin1Char(','))), QString(),
+        QStringLiteral("[Peer]"), QStringLiteral("PublicKey = %1").arg(account.serverPublicKey),
+        QStringLiteral("AllowedIPs = %1").arg(allowedIps(parameters)),
+        QStringLiteral("Endpoint = %1:%2").arg(parameters.serverAddress).arg(ServerPort),
+        // A tunnel shakes hands only when it has something to send: the
+        // keepalive makes it do so at once, and the tunnel service reports
+        // Connected only after a handshake.
+        QStringLiteral("PersistentKeepalive = %1").arg(KeepaliveSeconds), QString()}
         .join(QLatin1Char('\n'));
 }
 
@@ -103,7 +101,8 @@ QString WireGuardClient::freeConfigFilePath(const QString& folder)
     if (!QFileInfo::exists(plain))
         return plain;
     for (; s_configFileNumber <= LastConfigFileNumber; ++s_configFileNumber) {
-        const QString numbered = base + QStringLiteral("%1.%2").arg(s_configFileNumber).arg(QStringLiteral("conf"));
+        const QString numbered =
+            base + QStringLiteral("%1.%2").arg(s_configFileNumber).arg(QStringLiteral("conf"));
         if (!QFileInfo::exists(numbered))
             return numbered;
     }
@@ -228,8 +227,8 @@ QString WireGuardClient::configFilePath() const
 
 QString WireGuardClient::executablePath() const
 {
-    return QCoreApplication::applicationDirPath()
-           + QStringLiteral("/wireguard/bin/%2").arg(Utils::executableName(m_processName));
+    return QCoreApplication::applicationDirPath() +
+           QStringLiteral("/wireguard/bin/%2").arg(Utils::executableName(m_processName));
 }
 
 QString WireGuardClient::configTemplatePath() const

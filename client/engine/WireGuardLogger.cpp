@@ -20,10 +20,7 @@ void logCritical(const QString& text)
 
 } // namespace
 
-WireGuardLogger::WireGuardLogger(QObject* parent)
-    : QObject(parent)
-    , m_watcher(this)
-    , m_pollTimer(this)
+WireGuardLogger::WireGuardLogger(QObject* parent) : QObject(parent), m_watcher(this), m_pollTimer(this)
 {
     setObjectName(QStringLiteral("WireGuardLogger"));
     m_pollTimer.setSingleShot(true);
@@ -76,8 +73,8 @@ void WireGuardLogger::parse(const QByteArray& data)
 {
     logInfo(QStringLiteral("============="));
     const char* bytes = data.constData();
-    if (data.size() < HeaderSize || qFromLittleEndian<quint32>(bytes) != Magic
-        || qFromLittleEndian<qint32>(bytes + 4) < 0) {
+    if (data.size() < HeaderSize || qFromLittleEndian<quint32>(bytes) != Magic ||
+        qFromLittleEndian<qint32>(bytes + 4) < 0) {
         logCritical(QStringLiteral("Cannot read header!"));
         return;
     }
@@ -101,7 +98,8 @@ QString WireGuardLogger::recordLine(const char* record)
     const qint64 nanoseconds = qFromLittleEndian<qint64>(record);
     const char* text = record + 8;
     const int length = int(strnlen(text, TextSize));
-    const QString time = QDateTime::fromSecsSinceEpoch(nanoseconds / 1000000000).toLocalTime().toString(
-        QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString time = QDateTime::fromSecsSinceEpoch(nanoseconds / 1000000000)
+                             .toLocalTime()
+                             .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     return time + QLatin1Char(' ') + QString::fromUtf8(text, length);
 }

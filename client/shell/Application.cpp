@@ -582,8 +582,8 @@ void Application::onShowMinimizedMessage()
 {
     if (!m_settings->showNotifications() || m_sysInfo->desktopSessionUbuntu() || !m_systemTray)
         return;
-    m_systemTray->showMessage(Brand::productName(),
-                              Brand::productName() + QLatin1Char(' ') + tr("will be keep running in background"));
+    m_systemTray->showMessage(Brand::productName(), Brand::productName() + QLatin1Char(' ') +
+                                                        tr("will be keep running in background"));
 }
 
 void Application::onExitActionClicked()

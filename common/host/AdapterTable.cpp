@@ -28,9 +28,10 @@ QVector<EmulatedAdapter> AdapterTable::load()
         table.endGroup();
         adapters.append(adapter);
     }
-    std::stable_sort(adapters.begin(), adapters.end(), [](const EmulatedAdapter& a, const EmulatedAdapter& b) {
-        return a.interfaceIndex < b.interfaceIndex;
-    });
+    std::stable_sort(adapters.begin(), adapters.end(),
+                     [](const EmulatedAdapter& a, const EmulatedAdapter& b) {
+                         return a.interfaceIndex < b.interfaceIndex;
+                     });
     return adapters;
 }
 

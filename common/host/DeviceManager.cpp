@@ -155,7 +155,8 @@ bool DeviceManager::store(const EmulatedDevice& device)
     }
     if (device.adapter.guid.isEmpty())
         return true;
-    return device.isWorking() ? AdapterTable::store(device.adapter) : AdapterTable::remove(device.adapter.guid);
+    return device.isWorking() ? AdapterTable::store(device.adapter)
+                              : AdapterTable::remove(device.adapter.guid);
 }
 
 bool DeviceManager::remove(const QString& instanceId)

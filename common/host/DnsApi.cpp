@@ -43,8 +43,8 @@ bool DnsApi::recordFlush(const QString& caller)
     QFile log(flushLogFile());
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return false;
-    const QString line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char('\t') + caller
-                         + QLatin1Char('\n');
+    const QString line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char('\t') +
+                         caller + QLatin1Char('\n');
     const QByteArray bytes = line.toUtf8();
     return log.write(bytes) == bytes.size();
 }

@@ -6,8 +6,9 @@ namespace host {
 
 const QString HostSeed::networkClassKey = QStringLiteral(
     "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}");
-const QString HostSeed::networkConnectionsKey = QStringLiteral(
-    "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Network\\{4D36E972-E325-11CE-BFC1-08002BE10318}");
+const QString HostSeed::networkConnectionsKey =
+    QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Network\\{4D36E972-E325-11CE-"
+                   "BFC1-08002BE10318}");
 const QString HostSeed::tcpipInterfacesKey =
     QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces");
 const QString HostSeed::tcpip6InterfacesKey =
@@ -19,7 +20,8 @@ const QString netCfgInstanceId = QStringLiteral("NetCfgInstanceId");
 
 // A running kernel driver whose file, named after the module unless fileName
 // says otherwise, lies in the system's driver folder.
-EmulatedDriver systemDriver(const QString& moduleName, const QString& displayName, const QString& fileName = {})
+EmulatedDriver systemDriver(const QString& moduleName, const QString& displayName,
+                            const QString& fileName = {})
 {
     EmulatedDriver driver;
     driver.moduleName = moduleName;
@@ -35,8 +37,9 @@ QString existingClassSubKey(const QString& guid)
 {
     auto classKey = openRegistryKey(HostSeed::networkClassKey);
     for (const QString& subKey : classKey->childGroups()) {
-        if (classKey->value(subKey + QLatin1Char('/') + netCfgInstanceId).toString().compare(guid, Qt::CaseInsensitive)
-            == 0)
+        if (classKey->value(subKey + QLatin1Char('/') + netCfgInstanceId)
+                .toString()
+                .compare(guid, Qt::CaseInsensitive) == 0)
             return subKey;
     }
     return QString();
@@ -81,16 +84,18 @@ bool HostSeed::addAdapter(const EmulatedAdapter& adapter, const QString& ipv4Nam
     if (!AdapterTable::store(adapter))
         return false;
     const QString classSubKey = classSubKeyFor(adapter.guid);
-    const QString pnpId = pnpInstanceId.isEmpty() ? QStringLiteral("ROOT\\NET\\") + classSubKey : pnpInstanceId;
+    const QString pnpId =
+        pnpInstanceId.isEmpty() ? QStringLiteral("ROOT\\NET\\") + classSubKey : pnpInstanceId;
     const QString guidKey = QLatin1Char('\\') + adapter.guid;
     return setValues(networkClassKey + QLatin1Char('\\') + classSubKey,
                      {{QStringLiteral("MatchingDeviceId"), adapter.deviceId},
                       {netCfgInstanceId, adapter.guid},
-                      {QStringLiteral("DriverDesc"), adapter.description}})
-           && setValues(networkConnectionsKey + guidKey + QStringLiteral("\\Connection"),
-                        {{QStringLiteral("Name"), adapter.connectionName}, {QStringLiteral("PnPInstanceId"), pnpId}})
-           && setValues(tcpipInterfacesKey + guidKey, {{QStringLiteral("NameServer"), ipv4NameServer}})
-           && setValues(tcpip6InterfacesKey + guidKey, {{QStringLiteral("NameServer"), ipv6NameServer}});
+                      {QStringLiteral("DriverDesc"), adapter.description}}) &&
+           setValues(networkConnectionsKey + guidKey + QStringLiteral("\\Connection"),
+                     {{QStringLiteral("Name"), adapter.connectionName},
+                      {QStringLiteral("PnPInstanceId"), pnpId}}) &&
+           setValues(tcpipInterfacesKey + guidKey, {{QStringLiteral("NameServer"), ipv4NameServer}}) &&
+           setValues(tcpip6InterfacesKey + guidKey, {{QStringLiteral("NameServer"), ipv6NameServer}});
 }
 
 bool HostSeed::removeAdapter(const QString& guid)
@@ -131,7 +136,8 @@ EmulatedAdapter HostSeed::tapAdapter(const QString& guid, int interfaceIndex)
     adapter.connectionName = QStringLiteral("Local Area Connection %1").arg(interfaceIndex);
     adapter.description = QStringLiteral("TAP-Windows Adapter V9");
     adapter.interfaceIndex = interfaceIndex;
-    adapter.macAddress = QStringLiteral("00-FF-4A-1B-2C-%1").arg(interfaceIndex % 256, 2, 16, QLatin1Char('0')).toUpper();
+    adapter.macAddress =
+        QStringLiteral("00-FF-4A-1B-2C-%1").arg(interfaceIndex % 256, 2, 16, QLatin1Char('0')).toUpper();
     adapter.deviceId = QStringLiteral("tap0901");
     return adapter;
 }
@@ -143,7 +149,8 @@ EmulatedDriver HostSeed::tapDriver()
 
 EmulatedDriver HostSeed::wireGuardDriver()
 {
-    return systemDriver(QStringLiteral("WireGuard"), QStringLiteral("WireGuard"), QStringLiteral("wireguard"));
+    return systemDriver(QStringLiteral("WireGuard"), QStringLiteral("WireGuard"),
+                        QStringLiteral("wireguard"));
 }
 
 DriverPackage HostSeed::tapDriverPackage(const QString& publishedName)

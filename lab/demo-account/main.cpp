@@ -26,8 +26,8 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Stores an account in the client's settings."));
     parser.addHelpOption();
-    const QCommandLineOption deployment(QStringLiteral("deployment"), QStringLiteral("the client's deployment.ini"),
-                                        QStringLiteral("file"));
+    const QCommandLineOption deployment(
+        QStringLiteral("deployment"), QStringLiteral("the client's deployment.ini"), QStringLiteral("file"));
     const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("server address to select"),
                                     QStringLiteral("address"));
     const QCommandLineOption protocol(QStringLiteral("protocol"),

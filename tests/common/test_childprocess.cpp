@@ -72,7 +72,8 @@ void ChildProcessTest::missingProgramOnlyWarns()
     QSignalSpy finished(&process, &ChildProcess::processFinished);
     LogCapture log;
     process.start(QStringLiteral("/nonexistent/folder/program.exe"), {});
-    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QtWarningMsg, "ChildProcess: Error occured: failed to start"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QtWarningMsg, "ChildProcess: Error occured: failed to start"),
+                             10000);
     QCoreApplication::processEvents();
     QCOMPARE(finished.count(), 0);
     QCOMPARE(log.lines().size(), 1);

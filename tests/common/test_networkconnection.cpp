@@ -38,14 +38,18 @@ void NetworkConnectionTest::detectsKindFromRegistry_data()
     QTest::addColumn<int>("kind");
     const QString upper = QStringLiteral("{6A3B1C2D-AAAA-4BBB-8CCC-0123456789AB}");
     const QString lower = upper.toLower();
-    QTest::newRow("TAP, upper-case NetCfgInstanceId") << upper << "tap0901" << lower << int(AdapterKind::OpenVpnTap);
+    QTest::newRow("TAP, upper-case NetCfgInstanceId")
+        << upper << "tap0901" << lower << int(AdapterKind::OpenVpnTap);
     QTest::newRow("Wintun") << lower << "Wintun" << lower << int(AdapterKind::Wintun);
     QTest::newRow("other driver") << lower << "pci\\ven_8086&dev_15bb" << lower << int(AdapterKind::Generic);
     QTest::newRow("device id letter case") << lower << "TAP0901" << lower << int(AdapterKind::Generic);
-    QTest::newRow("WireGuard is never found here") << lower << "wireguard" << lower << int(AdapterKind::Generic);
-    QTest::newRow("another adapter's id") << lower << "tap0901" << "{00000000-0000-0000-0000-000000000000}"
-                                          << int(AdapterKind::Generic);
-    QTest::newRow("no class key") << "" << "" << lower << int(AdapterKind::Generic);
+    QTest::newRow("WireGuard is never found here")
+        << lower << "wireguard" << lower << int(AdapterKind::Generic);
+    QTest::newRow("another adapter's id")
+        << lower << "tap0901"
+        << "{00000000-0000-0000-0000-000000000000}" << int(AdapterKind::Generic);
+    QTest::newRow("no class key") << ""
+                                  << "" << lower << int(AdapterKind::Generic);
 }
 
 void NetworkConnectionTest::detectsKindFromRegistry()

@@ -21,20 +21,21 @@ void ProtocolSupportTest::detect_data()
     QTest::addColumn<QString>("protocol");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<bool>("supported");
-    const QString tapRow = QStringLiteral(
-        "tap0901      TAP-Windows Adapter V9 Kernel  Manual  Running  OK  C:\\Windows\\system32\\drivers\\tap0901.sys  4,096");
+    const QString tapRow = QStringLiteral("tap0901      TAP-Windows Adapter V9 Kernel  Manual  Running  OK  "
+                                          "C:\\Windows\\system32\\drivers\\tap0901.sys  4,096");
     QTest::newRow("tap name and file") << "OpenVPN" << QStringList{"header", tapRow} << true;
-    QTest::newRow("tap name without file") << "OpenVPN" << QStringList{"tap0901  TAP-Windows Adapter V9  Running"}
-                                           << false;
+    QTest::newRow("tap name without file")
+        << "OpenVPN" << QStringList{"tap0901  TAP-Windows Adapter V9  Running"} << false;
     QTest::newRow("file ends a longer word") << "OpenVPN" << QStringList{"tap0901 x:mytap0901.sys"} << true;
-    QTest::newRow("file inside a longer word") << "OpenVPN" << QStringList{"tap0901 tap0901.sys.old"} << false;
+    QTest::newRow("file inside a longer word")
+        << "OpenVPN" << QStringList{"tap0901 tap0901.sys.old"} << false;
     QTest::newRow("name and file on different lines")
         << "WireGuard" << QStringList{"WireGuard  Running", "C:\\drivers\\wireguard.sys"} << false;
     QTest::newRow("tap letter case") << "OpenVPN" << QStringList{"TAP0901 C:\\drivers\\TAP0901.SYS"} << false;
-    QTest::newRow("wireguard") << "WireGuard" << QStringList{"WireGuard  WireGuard  C:\\drivers\\wireguard.sys"}
-                               << true;
-    QTest::newRow("wireguard name letter case") << "WireGuard" << QStringList{"wireguard C:\\drivers\\wireguard.sys"}
-                                                << false;
+    QTest::newRow("wireguard") << "WireGuard"
+                               << QStringList{"WireGuard  WireGuard  C:\\drivers\\wireguard.sys"} << true;
+    QTest::newRow("wireguard name letter case")
+        << "WireGuard" << QStringList{"wireguard C:\\drivers\\wireguard.sys"} << false;
     QTest::newRow("tap line for wireguard") << "WireGuard" << QStringList{tapRow} << false;
     QTest::newRow("no output") << "WireGuard" << QStringList{""} << false;
 }

@@ -51,12 +51,12 @@ void UtilsTest::executeCommandLinesDropsEmptyLines_data()
     QTest::addColumn<bool>("simplify");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("CR LF with blank lines")
-        << "first\\r\\n\\r\\nsecond\\r\\n\\r\\n\\r\\nthird\\r\\n" << false
-        << QStringList{"Active code page: 437", "first", "second", "third"};
-    QTest::newRow("blank-looking line kept") << "a\\r\\n  \\r\\nb" << false
-                                             << QStringList{"Active code page: 437", "a", "  ", "b"};
-    QTest::newRow("simplified per line") << "a  b\\r\\n  \\r\\n c\\r\\n" << true
-                                         << QStringList{"Active code page: 437", "a b", "c"};
+        << "first\\r\\n\\r\\nsecond\\r\\n\\r\\n\\r\\nthird\\r\\n"
+        << false << QStringList{"Active code page: 437", "first", "second", "third"};
+    QTest::newRow("blank-looking line kept")
+        << "a\\r\\n  \\r\\nb" << false << QStringList{"Active code page: 437", "a", "  ", "b"};
+    QTest::newRow("simplified per line") << "a  b\\r\\n  \\r\\n c\\r\\n"
+                                         << true << QStringList{"Active code page: 437", "a b", "c"};
 }
 
 void UtilsTest::executeCommandLinesDropsEmptyLines()
@@ -67,8 +67,9 @@ void UtilsTest::executeCommandLinesDropsEmptyLines()
 
     TestHost host;
     QVERIFY(host.installStandIns());
-    QCOMPARE(Utils::executeCommandLines(QStringLiteral("%1 --print \"%2\"").arg(childHelper(), output), simplify),
-             lines);
+    QCOMPARE(
+        Utils::executeCommandLines(QStringLiteral("%1 --print \"%2\"").arg(childHelper(), output), simplify),
+        lines);
 }
 
 void UtilsTest::executeCommandReturnsRawOutput()
@@ -90,8 +91,9 @@ void UtilsTest::missingCommandToolGivesEmptyOutput()
 void UtilsTest::executableName()
 {
     QCOMPARE(Utils::executableName(QStringLiteral("openvpn")), QStringLiteral("openvpn.exe"));
-    QCOMPARE(Utils::executableName(QStringLiteral("openvpn"), true),
-             QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QStringLiteral("/openvpn.exe")));
+    QCOMPARE(
+        Utils::executableName(QStringLiteral("openvpn"), true),
+        QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QStringLiteral("/openvpn.exe")));
 }
 
 void UtilsTest::presentAsRunningProcessByExactPath()
@@ -115,13 +117,16 @@ void UtilsTest::presentAsOurService_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("processRuns");
     QTest::addColumn<bool>("present");
-    QTest::newRow("our service") << "Orvane VPN Runner Service" << "/elsewhere/child-helper" << true << true;
-    QTest::newRow("other service") << "Other Runner Service" << "/elsewhere/child-helper" << true << false;
-    QTest::newRow("key name letter case") << "orvane vpn Runner Service" << "/elsewhere/child-helper" << true
-                                          << false;
-    QTest::newRow("file name letter case") << "Orvane VPN Runner Service" << "/elsewhere/CHILD-HELPER" << true
-                                           << false;
-    QTest::newRow("service stopped") << "Orvane VPN Runner Service" << "/elsewhere/child-helper" << false << false;
+    QTest::newRow("our service") << "Orvane VPN Runner Service"
+                                 << "/elsewhere/child-helper" << true << true;
+    QTest::newRow("other service") << "Other Runner Service"
+                                   << "/elsewhere/child-helper" << true << false;
+    QTest::newRow("key name letter case") << "orvane vpn Runner Service"
+                                          << "/elsewhere/child-helper" << true << false;
+    QTest::newRow("file name letter case") << "Orvane VPN Runner Service"
+                                           << "/elsewhere/CHILD-HELPER" << true << false;
+    QTest::newRow("service stopped") << "Orvane VPN Runner Service"
+                                     << "/elsewhere/child-helper" << false << false;
 }
 
 void UtilsTest::presentAsOurService()
@@ -149,13 +154,20 @@ void UtilsTest::presentInApplicationFolder_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("present");
     // The temporary folder holds App/runner-service.exe, App/tools/, APP/ and AppData/other.exe.
-    QTest::newRow("file in the folder") << "App" << "App/runner-service.exe" << true;
-    QTest::newRow("folder differs in letter case") << "APP" << "App/runner-service.exe" << true;
-    QTest::newRow("missing file") << "App" << "App/dns.exe" << false;
-    QTest::newRow("a folder") << "App" << "App/tools" << false;
-    QTest::newRow("the folder itself") << "App" << "App" << false;
-    QTest::newRow("empty path") << "App" << "" << false;
-    QTest::newRow("folder name only a prefix") << "App" << "AppData/other.exe" << false;
+    QTest::newRow("file in the folder") << "App"
+                                        << "App/runner-service.exe" << true;
+    QTest::newRow("folder differs in letter case") << "APP"
+                                                   << "App/runner-service.exe" << true;
+    QTest::newRow("missing file") << "App"
+                                  << "App/dns.exe" << false;
+    QTest::newRow("a folder") << "App"
+                              << "App/tools" << false;
+    QTest::newRow("the folder itself") << "App"
+                                       << "App" << false;
+    QTest::newRow("empty path") << "App"
+                                << "" << false;
+    QTest::newRow("folder name only a prefix") << "App"
+                                               << "AppData/other.exe" << false;
 }
 
 void UtilsTest::presentInApplicationFolder()
@@ -167,7 +179,8 @@ void UtilsTest::presentInApplicationFolder()
     TestHost host;
     const QDir root(host.root());
     QVERIFY(root.mkpath("App/tools") && root.mkpath("APP") && root.mkpath("AppData"));
-    QVERIFY(writeFile(root.filePath("App/runner-service.exe")) && writeFile(root.filePath("AppData/other.exe")));
+    QVERIFY(writeFile(root.filePath("App/runner-service.exe")) &&
+            writeFile(root.filePath("AppData/other.exe")));
 
     const QString fullPath = path.isEmpty() ? QString() : root.filePath(path);
     QCOMPARE(Utils::isProgramPresent(fullPath, root.filePath(applicationFolder)), present);
@@ -191,8 +204,9 @@ void UtilsTest::parseJsonLogsBadData_data()
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("empty") << QByteArray() << QStringList{"Backend: Data is empty"};
     QTest::newRow("malformed") << QByteArray("{\"a\":")
-                               << QStringList{"Backend: Cannot parse JSON document. Error: 'unterminated object'",
-                                              "Backend: {\"a\":"};
+                               << QStringList{
+                                      "Backend: Cannot parse JSON document. Error: 'unterminated object'",
+                                      "Backend: {\"a\":"};
 }
 
 void UtilsTest::parseJsonLogsBadData()
@@ -223,7 +237,8 @@ void UtilsTest::localCopyOfMissingFileIsNull()
 {
     LogCapture log;
     QVERIFY(!Utils::localCopy(QStringLiteral(":/no/such/resource")));
-    QCOMPARE(log.lines(), QStringList{"Utils: Cannot read local temporary file for path ':/no/such/resource'"});
+    QCOMPARE(log.lines(),
+             QStringList{"Utils: Cannot read local temporary file for path ':/no/such/resource'"});
 }
 
 QTEST_GUILESS_MAIN(UtilsTest)

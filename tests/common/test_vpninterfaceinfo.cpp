@@ -12,7 +12,8 @@ using Interfaces = QVector<QPair<QString, int>>;
 host::EmulatedAdapter ethernetAdapter(int interfaceIndex)
 {
     host::EmulatedAdapter adapter;
-    adapter.guid = QStringLiteral("{22222222-0000-0000-0000-%1}").arg(interfaceIndex, 12, 10, QLatin1Char('0'));
+    adapter.guid =
+        QStringLiteral("{22222222-0000-0000-0000-%1}").arg(interfaceIndex, 12, 10, QLatin1Char('0'));
     adapter.connectionName = QStringLiteral("Ethernet");
     adapter.description = QStringLiteral("Intel(R) Ethernet Connection I219-V");
     adapter.interfaceIndex = interfaceIndex;
@@ -21,10 +22,12 @@ host::EmulatedAdapter ethernetAdapter(int interfaceIndex)
     return adapter;
 }
 
-host::EmulatedAdapter tapAdapter(int interfaceIndex, const QString& description = QStringLiteral("TAP-Windows Adapter V9"))
+host::EmulatedAdapter tapAdapter(int interfaceIndex,
+                                 const QString& description = QStringLiteral("TAP-Windows Adapter V9"))
 {
     host::EmulatedAdapter adapter = host::HostSeed::tapAdapter(
-        QStringLiteral("{11111111-0000-0000-0000-%1}").arg(interfaceIndex, 12, 10, QLatin1Char('0')), interfaceIndex);
+        QStringLiteral("{11111111-0000-0000-0000-%1}").arg(interfaceIndex, 12, 10, QLatin1Char('0')),
+        interfaceIndex);
     adapter.description = description;
     return adapter;
 }
@@ -63,14 +66,16 @@ void VpnInterfaceInfoTest::refreshReadsRouteInterfaceList_data()
     QTest::addColumn<Interfaces>("interfaces");
     QTest::newRow("TAP adapter") << QVector<host::EmulatedAdapter>{tapAdapter(12), ethernetAdapter(7)} << true
                                  << Interfaces{{"TAP-Windows Adapter V9", 12}};
-    QTest::newRow("all but loopback") << QVector<host::EmulatedAdapter>{tapAdapter(12), ethernetAdapter(7)} << false
-                                      << Interfaces{{"Intel(R) Ethernet Connection I219-V", 7},
-                                                    {"TAP-Windows Adapter V9", 12}};
-    QTest::newRow("loopback only, tapOnly false") << QVector<host::EmulatedAdapter>{} << false << Interfaces{};
-    QTest::newRow("no TAP adapter") << QVector<host::EmulatedAdapter>{ethernetAdapter(7)} << true << Interfaces{};
+    QTest::newRow("all but loopback")
+        << QVector<host::EmulatedAdapter>{tapAdapter(12), ethernetAdapter(7)} << false
+        << Interfaces{{"Intel(R) Ethernet Connection I219-V", 7}, {"TAP-Windows Adapter V9", 12}};
+    QTest::newRow("loopback only, tapOnly false")
+        << QVector<host::EmulatedAdapter>{} << false << Interfaces{};
+    QTest::newRow("no TAP adapter") << QVector<host::EmulatedAdapter>{ethernetAdapter(7)} << true
+                                    << Interfaces{};
     QTest::newRow("two TAP adapters")
-        << QVector<host::EmulatedAdapter>{tapAdapter(12), tapAdapter(104, "TAP-Windows Adapter V9 #2")} << true
-        << Interfaces{{"TAP-Windows Adapter V9", 12}, {"TAP-Windows Adapter V9 #2", 104}};
+        << QVector<host::EmulatedAdapter>{tapAdapter(12), tapAdapter(104, "TAP-Windows Adapter V9 #2")}
+        << true << Interfaces{{"TAP-Windows Adapter V9", 12}, {"TAP-Windows Adapter V9 #2", 104}};
     QTest::newRow("index 0 skipped") << QVector<host::EmulatedAdapter>{tapAdapter(0)} << true << Interfaces{};
 }
 

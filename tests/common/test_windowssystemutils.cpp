@@ -65,11 +65,14 @@ void WindowsSystemUtilsTest::findSystemExecutable_data()
     QTest::addColumn<QString>("found");
     QTest::newRow("netsh.exe gets no second .exe") << QStringList{"system32/netsh.exe"} << "netsh.exe"
                                                    << "system32/netsh.exe";
-    QTest::newRow("netsh gets .exe") << QStringList{"system32/netsh.exe"} << "netsh" << "system32/netsh.exe";
-    QTest::newRow("NETSH.EXE gets .exe") << QStringList{"system32/netsh.exe"} << "NETSH.EXE" << "";
+    QTest::newRow("netsh gets .exe") << QStringList{"system32/netsh.exe"} << "netsh"
+                                     << "system32/netsh.exe";
+    QTest::newRow("NETSH.EXE gets .exe") << QStringList{"system32/netsh.exe"} << "NETSH.EXE"
+                                         << "";
     QTest::newRow("NETSH.EXE.exe exists") << QStringList{"system32/NETSH.EXE.exe"} << "NETSH.EXE"
                                           << "system32/NETSH.EXE.exe";
-    QTest::newRow("sysnative first") << QStringList{"system32/pnputil.exe", "sysnative/pnputil.exe"} << "pnputil"
+    QTest::newRow("sysnative first") << QStringList{"system32/pnputil.exe", "sysnative/pnputil.exe"}
+                                     << "pnputil"
                                      << "sysnative/pnputil.exe";
 }
 
@@ -152,8 +155,10 @@ void WindowsSystemUtilsTest::flushDnsCacheFailures_data()
 {
     QTest::addColumn<QString>("obstacle");
     QTest::addColumn<QString>("warning");
-    QTest::newRow("no system folder") << "system folder" << "WindowsSystemUtils: Failed loading dnsapi.dll: 126";
-    QTest::newRow("flush not recorded") << "flush log" << "WindowsSystemUtils: Failed execute function: 29";
+    QTest::newRow("no system folder") << "system folder"
+                                      << "WindowsSystemUtils: Failed loading dnsapi.dll: 126";
+    QTest::newRow("flush not recorded") << "flush log"
+                                        << "WindowsSystemUtils: Failed execute function: 29";
 }
 
 void WindowsSystemUtilsTest::flushDnsCacheFailures()
@@ -197,7 +202,8 @@ void WindowsSystemUtilsTest::driverInStore()
     if (standIns)
         QVERIFY(host.installStandIns());
     for (int i = 0; i < packageProviders.size(); ++i) {
-        host::DriverPackage package = host::HostSeed::wireGuardDriverPackage(QStringLiteral("oem%1.inf").arg(i));
+        host::DriverPackage package =
+            host::HostSeed::wireGuardDriverPackage(QStringLiteral("oem%1.inf").arg(i));
         package.provider = packageProviders.at(i);
         QVERIFY(host.addDriverPackage(package));
     }

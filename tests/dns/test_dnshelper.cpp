@@ -90,9 +90,12 @@ void DnsHelperTest::vpnSwitchesEveryAdapterAndResetRestores()
     Run run = host.runDns({"vpn", vpnArgument});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.contains("Dns: Initialized with 'VPN DNS' mode and args '" + vpnArgument + "'"));
-    QVERIFY(run.output.indexOf("Dns: Process started") < run.output.indexOf("Dns: Switch to VPN DNS: '1.1.1.1'"));
-    QVERIFY(run.contains("DnsManager: 'Ethernet' (Generic), IPv4: '192.168.1.1,8.8.4.4', IPv6: '2001:db8::53'"));
-    QVERIFY(run.contains("DnsManager: 'Local Area Connection 12' (OpenVPN TAP), IPv4: '10.8.0.1', IPv6: 'none'"));
+    QVERIFY(run.output.indexOf("Dns: Process started") <
+            run.output.indexOf("Dns: Switch to VPN DNS: '1.1.1.1'"));
+    QVERIFY(
+        run.contains("DnsManager: 'Ethernet' (Generic), IPv4: '192.168.1.1,8.8.4.4', IPv6: '2001:db8::53'"));
+    QVERIFY(
+        run.contains("DnsManager: 'Local Area Connection 12' (OpenVPN TAP), IPv4: '10.8.0.1', IPv6: 'none'"));
     QVERIFY(run.contains("Set DNS settings from VPN, IPv4 DNS: (1.1.1.1), IPv6 DNS: (2606:4700:4700::1111)"));
     QVERIFY(!run.contains("Starting DNS proxy"));
     QVERIFY(run.contains("Dns: Process finished"));
@@ -101,8 +104,8 @@ void DnsHelperTest::vpnSwitchesEveryAdapterAndResetRestores()
         QCOMPARE(host.nameServer(id, Family::Ipv6), QStringLiteral("2606:4700:4700::1111"));
     }
     QCOMPARE(host.data("UserDns/Args").toString(),
-             arg(ethernetId, ethernetUser + "," + ethernetUserIpv6) + ";" + arg(wifiId, wifiUser) + ";"
-                 + arg(tapId, "10.8.0.1") + ";" + arg(wintunId, "10.9.0.1"));
+             arg(ethernetId, ethernetUser + "," + ethernetUserIpv6) + ";" + arg(wifiId, wifiUser) + ";" +
+                 arg(tapId, "10.8.0.1") + ";" + arg(wintunId, "10.9.0.1"));
     QCOMPARE(host.data("VpnDns/IPv4").toStringList(), QStringList{"1.1.1.1"});
     QCOMPARE(host.data("VpnDns/IPv6").toStringList(), QStringList{"2606:4700:4700::1111"});
     QVERIFY(!host::DnsApi::recordedFlushes().isEmpty());
@@ -131,8 +134,12 @@ void DnsHelperTest::resetRestoresRecordedServers_data()
     QTest::addColumn<QString>("wifi");
     const QByteArray a = ethernetId.toUtf8();
     const QByteArray b = wifiId.toUtf8();
-    QTest::newRow("as the helper writes it") << "[UserDns]\nArgs=\"" + a + "@8.8.8.8;" + b + "@\"\n" << "8.8.8.8" << "";
-    QTest::newRow("trailing commas") << "[UserDns]\nArgs=\"" + a + "@8.8.8.8,;" + b + "@,\"\n" << "8.8.8.8" << "";
+    QTest::newRow("as the helper writes it") << "[UserDns]\nArgs=\"" + a + "@8.8.8.8;" + b + "@\"\n"
+                                             << "8.8.8.8"
+                                             << "";
+    QTest::newRow("trailing commas") << "[UserDns]\nArgs=\"" + a + "@8.8.8.8,;" + b + "@,\"\n"
+                                     << "8.8.8.8"
+                                     << "";
     QTest::newRow("blanks and empty parts") << "[UserDns]\nArgs=\" ;" + a + "@8.8.8.8 ,1.1.1.1;;\"\n"
                                             << "8.8.8.8,1.1.1.1" << wifiUser;
     // Without quotes the settings format reads a value with commas as a list.
@@ -213,8 +220,8 @@ void DnsHelperTest::netshSetsFirstAndAddsTheRestAtTheirIndex()
                           "interface|ipv4|add|dns|name=|Ethernet|8.8.8.8|index=2",
                           "interface|ipv4|add|dns|name=|Ethernet|9.9.9.9|index=3"}));
     QCOMPARE(host.nameServer(ethernetId), QStringLiteral("1.1.1.1,8.8.8.8,9.9.9.9"));
-    QVERIFY(run.contains("Replace DNS settings for ID: " + ethernetId
-                         + ", name: 'Ethernet' (192.168.1.1) -> (1.1.1.1,8.8.8.8,9.9.9.9), status: 'true'"));
+    QVERIFY(run.contains("Replace DNS settings for ID: " + ethernetId +
+                         ", name: 'Ethernet' (192.168.1.1) -> (1.1.1.1,8.8.8.8,9.9.9.9), status: 'true'"));
 }
 
 void DnsHelperTest::unchangedServersAreSkipped()
@@ -226,7 +233,8 @@ void DnsHelperTest::unchangedServersAreSkipped()
 
     const Run run = host.runDns({"user", arg(wifiId, wifiUser)});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY(run.contains("Replace DNS settings for ID: " + wifiId + ", name: 'Wi-Fi' (9.9.9.9) -> (9.9.9.9), skipped"));
+    QVERIFY(run.contains("Replace DNS settings for ID: " + wifiId +
+                         ", name: 'Wi-Fi' (9.9.9.9) -> (9.9.9.9), skipped"));
     QVERIFY(run.contains("name: 'Ethernet' (192.168.1.1,8.8.4.4) -> (192.168.1.1,8.8.4.4), skipped"));
     QCOMPARE(host.netshCalls(), QStringList());
 }
@@ -240,8 +248,9 @@ void DnsHelperTest::emptyServerListClearsAdapter()
 
     const Run run = host.runDns({"user", arg(ethernetId, QString())});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(host.netshCalls(), QStringList({"interface|ipv4|set|dns|name=|Ethernet|static||primary|validate=no",
-                                             "interface|ipv6|set|dns|name=|Ethernet|static||primary|validate=no"}));
+    QCOMPARE(host.netshCalls(),
+             QStringList({"interface|ipv4|set|dns|name=|Ethernet|static||primary|validate=no",
+                          "interface|ipv6|set|dns|name=|Ethernet|static||primary|validate=no"}));
     QCOMPARE(host.nameServer(ethernetId), QString());
     QCOMPARE(host.nameServer(ethernetId, Family::Ipv6), QString());
     QVERIFY(run.contains("name: 'Ethernet' (192.168.1.1,8.8.4.4) -> (), status: 'true'"));
@@ -253,7 +262,8 @@ void DnsHelperTest::vpnAdaptersAreNotWrittenInUserMode()
     QVERIFY(host.isValid());
     QVERIFY(host.addUsualAdapters());
 
-    const Run run = host.runDns({"user", arg(tapId, "8.8.8.8"), arg(wintunId, "8.8.8.8"), arg(ethernetId, "8.8.8.8")});
+    const Run run =
+        host.runDns({"user", arg(tapId, "8.8.8.8"), arg(wintunId, "8.8.8.8"), arg(ethernetId, "8.8.8.8")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(host.nameServer(ethernetId), QStringLiteral("8.8.8.8"));
     QCOMPARE(host.nameServer(tapId), QStringLiteral("10.8.0.1"));
@@ -282,11 +292,12 @@ void DnsHelperTest::kernelDebuggerAndUnknownAdaptersAreIgnored()
     Host host;
     QVERIFY(host.isValid());
     QVERIFY(host.addAdapter(ethernetId, "Ethernet", 4, "192.168.1.1"));
-    QVERIFY(host.addAdapter(wifiId, "Kernel Debug Network Adapter", 9, "4.4.4.4", {}, "kdnic", "ROOT\\KDNIC\\0000"));
+    QVERIFY(host.addAdapter(wifiId, "Kernel Debug Network Adapter", 9, "4.4.4.4", {}, "kdnic",
+                            "ROOT\\KDNIC\\0000"));
     // Interface keys of an adapter that is gone: wmic no longer lists it.
     const QString ghostId = QStringLiteral("{1F2E3D4C-0000-4000-8000-0000000000EE}");
-    QVERIFY(host.testHost().setRegistryValue(host::HostSeed::networkConnectionsKey + "\\" + ghostId + "\\Connection",
-                                             "Name", "Ghost"));
+    QVERIFY(host.testHost().setRegistryValue(
+        host::HostSeed::networkConnectionsKey + "\\" + ghostId + "\\Connection", "Name", "Ghost"));
     QVERIFY(host.setNameServer(ghostId, "5.5.5.5"));
     QVERIFY(host.setNameServer(ghostId, "", Family::Ipv6));
 
@@ -311,8 +322,8 @@ void DnsHelperTest::ipv4Ipv6MismatchChangesNothing()
     wifi.connectionName = QStringLiteral("Wi-Fi");
     wifi.interfaceIndex = 7;
     QVERIFY(host::AdapterTable::store(wifi));
-    QVERIFY(host.testHost().setRegistryValue(host::HostSeed::networkConnectionsKey + "\\" + wifiId + "\\Connection",
-                                             "Name", "Wi-Fi"));
+    QVERIFY(host.testHost().setRegistryValue(
+        host::HostSeed::networkConnectionsKey + "\\" + wifiId + "\\Connection", "Name", "Wi-Fi"));
     QVERIFY(host.setNameServer(wifiId, "9.9.9.9"));
 
     const Run run = host.runDns({"vpn", arg(ethernetId, "1.1.1.1")});
@@ -431,8 +442,9 @@ void DnsHelperTest::proxyFolderKeepsFilesAndEmptiesLogs()
     QVERIFY(host.addUsualAdapters());
     QVERIFY(host.writeTestProxyConfiguration());
     const QStringList logFiles{"blocked-names.log", "dnscrypt-proxy.log", "query.log"};
-    const QStringList listFiles{"blocked-names.txt",           "forwarding-rules.txt", "public-resolvers.md",
-                                "public-resolvers.md.minisig", "relays.md",            "relays.md.minisig"};
+    const QStringList listFiles{"blocked-names.txt",   "forwarding-rules.txt",
+                                "public-resolvers.md", "public-resolvers.md.minisig",
+                                "relays.md",           "relays.md.minisig"};
     for (const QString& name : listFiles)
         QVERIFY(writeFile(host.proxyFolder() + "/" + name, "edited " + name.toUtf8()));
     for (const QString& name : logFiles)
@@ -457,7 +469,8 @@ void DnsHelperTest::proxyFolderKeepsFilesAndEmptiesLogs()
     QVERIFY(QFile::remove(host.proxyFolder() + "/blocked-names.txt"));
     run = host.runDns({"vpn", arg(ethernetId, "10.8.0.1")});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(readFile(host.proxyFolder() + "/blocked-names.txt"), readFile(shippedProxyFile("blocked-names.txt")));
+    QCOMPARE(readFile(host.proxyFolder() + "/blocked-names.txt"),
+             readFile(shippedProxyFile("blocked-names.txt")));
     QCOMPARE(readFile(host.proxyFolder() + "/relays.md"), QByteArray("edited relays.md"));
 }
 

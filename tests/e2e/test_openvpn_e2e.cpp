@@ -53,7 +53,8 @@ private:
     static bool disconnectAndWait(OpenVpnClient& client)
     {
         client.disconnectFromServer();
-        return QTest::qWaitFor([&] { return client.state() == ConnectionState::Disconnected; }, StepTimeoutMs);
+        return QTest::qWaitFor([&] { return client.state() == ConnectionState::Disconnected; },
+                               StepTimeoutMs);
     }
 
 private slots:
@@ -61,7 +62,8 @@ private slots:
     {
         m_controller = std::make_unique<ServiceController>(true);
         QSignalSpy connected(m_controller.get(), &ServiceController::connected);
-        QVERIFY2(m_controller->isConnected() || connected.wait(StepTimeoutMs), "The runner service is not reachable");
+        QVERIFY2(m_controller->isConnected() || connected.wait(StepTimeoutMs),
+                 "The runner service is not reachable");
     }
 
     void cleanupTestCase() { m_controller.reset(); }
@@ -93,7 +95,8 @@ private slots:
         QVERIFY2(waitForState(states, ConnectionState::Connected, ConnectTimeoutMs),
                  qPrintable(stateText(states, ConnectionState::Error)));
         QCOMPARE(addresses.size(), 1);
-        QVERIFY(QHostAddress(addresses.at(0).at(0).toString()).isInSubnet(QHostAddress::parseSubnet(tunnelSubnet)));
+        QVERIFY(QHostAddress(addresses.at(0).at(0).toString())
+                    .isInSubnet(QHostAddress::parseSubnet(tunnelSubnet)));
         QCOMPARE(pushed.size(), 1);
         QCOMPARE(pushed.at(0).at(0).value<DnsSettings>().servers(),
                  QStringList{LabSession::value(QStringLiteral("dns-address"))});
@@ -105,8 +108,8 @@ private slots:
             [&] {
                 lookUpThroughTunnel();
                 counters.wait(200);
-                return !counters.isEmpty() && counters.last().at(0).toULongLong() > 0
-                       && counters.last().at(1).toULongLong() > 0;
+                return !counters.isEmpty() && counters.last().at(0).toULongLong() > 0 &&
+                       counters.last().at(1).toULongLong() > 0;
             },
             StepTimeoutMs));
 
@@ -148,7 +151,8 @@ private slots:
         qint64 processId = 0;
         for (const QList<QVariant>& line : qAsConst(serviceLines)) {
             const QString text = line.at(0).toString();
-            if (ServiceReply::parse(text).kind == ServiceReply::Kind::Started && text.endsWith(QLatin1String(",openvpn")))
+            if (ServiceReply::parse(text).kind == ServiceReply::Kind::Started &&
+                text.endsWith(QLatin1String(",openvpn")))
                 processId = text.section(QLatin1Char(':'), 1).section(QLatin1Char(','), 0, 0).toLongLong();
         }
         QVERIFY(processId > 0);
@@ -170,7 +174,8 @@ private slots:
         QVERIFY(client.connectToServer());
 
         QVERIFY(waitForState(states, ConnectionState::Error, WatchdogWaitMs));
-        QCOMPARE(stateText(states, ConnectionState::Error), QStringLiteral("Unable to connect to the selected VPN server"));
+        QCOMPARE(stateText(states, ConnectionState::Error),
+                 QStringLiteral("Unable to connect to the selected VPN server"));
         QVERIFY(waitForState(states, ConnectionState::Disconnected, StepTimeoutMs));
         QVERIFY(!reached(states, ConnectionState::Reconnecting));
         QVERIFY(client.configFilePath().isEmpty());

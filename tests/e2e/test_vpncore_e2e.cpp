@@ -85,8 +85,9 @@ private:
     // Waits for an openvpn started after the one given and ends it with SIGKILL.
     bool killNextOpenVpn(qint64* killed)
     {
-        if (!QTest::qWaitFor([&] { return !m_openVpnProcesses.isEmpty() && m_openVpnProcesses.last() != *killed; },
-                             ConnectTimeoutMs))
+        if (!QTest::qWaitFor(
+                [&] { return !m_openVpnProcesses.isEmpty() && m_openVpnProcesses.last() != *killed; },
+                ConnectTimeoutMs))
             return false;
         *killed = m_openVpnProcesses.last();
         return ::kill(pid_t(*killed), SIGKILL) == 0;
@@ -103,10 +104,7 @@ private:
         return QTest::qWaitFor([&] { return m_core->connectionState() == state; }, timeoutMs);
     }
 
-    QString clientError() const
-    {
-        return m_core->vpnConnectionInfo()->errorText();
-    }
+    QString clientError() const { return m_core->vpnConnectionInfo()->errorText(); }
 
     bool connectCore()
     {
@@ -155,7 +153,8 @@ private slots:
         // No backend here: the public address stays unknown.
         m_api = std::make_unique<NetworkApi>(Deployment(m_configFolder.filePath(QStringLiteral("none.ini"))));
         m_api->stop();
-        connect(m_controller.get(), &ServiceController::processOutput, this, &TestVpnCoreEndToEnd::onServiceOutput);
+        connect(m_controller.get(), &ServiceController::processOutput, this,
+                &TestVpnCoreEndToEnd::onServiceOutput);
     }
 
     void init()
@@ -216,7 +215,8 @@ private slots:
         QVERIFY2(connectCore(), qPrintable(clientError()));
         // WireGuard reports Connected at its first handshake, which its routes
         // follow by a few milliseconds.
-        QTRY_COMPARE_WITH_TIMEOUT(lookUpThroughTunnel(2000), QStringList{labValue("server-address")}, StepTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(lookUpThroughTunnel(2000), QStringList{labValue("server-address")},
+                                  StepTimeoutMs);
         if (protocol == NetworkProtocol::OpenVpnTcp) {
             QVERIFY(states.contains({QVariant::fromValue(ConnectionState::Preparing)}));
             const ushort port = m_core->client()->parameters().port;
@@ -241,8 +241,8 @@ private slots:
         m_core->setVpnServerIp(labValue("second-server-address"), QStringLiteral("DE, Lab Two"));
         QVERIFY(QTest::qWaitFor(
             [&] {
-                return m_core->connectionState() == ConnectionState::Connected && m_core->client()
-                       && m_core->client()->parameters().serverAddress == labValue("second-server-address");
+                return m_core->connectionState() == ConnectionState::Connected && m_core->client() &&
+                       m_core->client()->parameters().serverAddress == labValue("second-server-address");
             },
             ConnectTimeoutMs));
         QCOMPARE(lookUpThroughTunnel(StepTimeoutMs), QStringList{labValue("server-address")});

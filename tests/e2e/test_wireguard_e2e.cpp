@@ -93,7 +93,8 @@ private slots:
 
         m_controller = std::make_unique<ServiceController>(true);
         QSignalSpy connected(m_controller.get(), &ServiceController::connected);
-        QVERIFY2(m_controller->isConnected() || connected.wait(StepTimeoutMs), "The runner service is not reachable");
+        QVERIFY2(m_controller->isConnected() || connected.wait(StepTimeoutMs),
+                 "The runner service is not reachable");
     }
 
     void cleanupTestCase()
@@ -113,7 +114,8 @@ private slots:
         QVERIFY(client.connectToServer());
         QCOMPARE(client.state(), ConnectionState::Connecting);
 
-        QVERIFY2(waitForState(states, ConnectionState::Connected, ConnectTimeoutMs), qPrintable(stateText(states, ConnectionState::Error)));
+        QVERIFY2(waitForState(states, ConnectionState::Connected, ConnectTimeoutMs),
+                 qPrintable(stateText(states, ConnectionState::Error)));
         QCOMPARE(addresses.size(), 1);
         QCOMPARE(addresses.at(0).at(0).toString(), TunnelAddress);
         QVERIFY(serviceExists());
@@ -125,16 +127,16 @@ private slots:
         QCOMPARE(lookUpThroughTunnel(), QStringList{LabSession::value(QStringLiteral("server-address"))});
         QVERIFY(QTest::qWaitFor(
             [&] {
-                return !counters.isEmpty() && counters.last().at(0).toULongLong() > 0
-                       && counters.last().at(1).toULongLong() > 0;
+                return !counters.isEmpty() && counters.last().at(0).toULongLong() > 0 &&
+                       counters.last().at(1).toULongLong() > 0;
             },
             StepTimeoutMs));
 
         // The ring log's lines reach the client log without their tunnel tags: those
         // written by the first handshake, which can come before the routes are set.
         QVERIFY2(log.count(QtInfoMsg,
-                           QRegularExpression("^WireGuardClient: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d Device configured with 1 peer\\(s\\)$"))
-                     == 1,
+                           QRegularExpression("^WireGuardClient: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "
+                                              "Device configured with 1 peer\\(s\\)$")) == 1,
                  qPrintable(log.lines().filter(QStringLiteral("WireGuardClient")).join('\n')));
         QCOMPARE(log.count(QtInfoMsg, QRegularExpression("^WireGuardClient: .*\\[TUN\\]")), 0);
 
@@ -150,7 +152,8 @@ private slots:
         QTest::addColumn<bool>("unknownKey");
         // An address of the lab's network where nothing listens.
         QTest::newRow("nothing at the endpoint") << "10.77.0.3" << false;
-        QTest::newRow("a key the server does not know") << LabSession::value(QStringLiteral("server-address")) << true;
+        QTest::newRow("a key the server does not know")
+            << LabSession::value(QStringLiteral("server-address")) << true;
     }
 
     void serverThatNeverAnswers()

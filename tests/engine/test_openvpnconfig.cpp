@@ -26,7 +26,8 @@ const QStringList CommonDirectives = {
     QStringLiteral("dhcp-renew"),
     QStringLiteral("block-outside-dns"),
 };
-const QStringList UdpDirectives = {QStringLiteral("mute-replay-warnings"), QStringLiteral("replay-window 256")};
+const QStringList UdpDirectives = {QStringLiteral("mute-replay-warnings"),
+                                   QStringLiteral("replay-window 256")};
 const QStringList Ipv6Filters = {
     QStringLiteral("pull-filter ignore ifconfig-ipv6"),
     QStringLiteral("pull-filter ignore route-ipv6"),
@@ -80,27 +81,33 @@ private slots:
         client.setManagementPort(61973);
         const QStringList lines = preparedLines(client);
 
-        const QStringList expectedStart = QStringList{
-            QStringLiteral("client"),
-            QStringLiteral("dev tun"),
-            QStringLiteral("management 127.0.0.1 61973"),
-            QStringLiteral("remote 203.0.113.7 1194 udp"),
-            QStringLiteral("auth-user-pass"),
-            QStringLiteral("auth-nocache"),
-            QStringLiteral("nobind"),
-            QStringLiteral("auth SHA256"),
-            QStringLiteral("cipher AES-256-GCM"),
-            QStringLiteral("tls-client"),
-            QStringLiteral("tls-cipher TLS-ECDHE-ECDSA-WITH-AES-256-GCM-SHA384"),
-            QStringLiteral("remote-cert-eku \"TLS Web Server Authentication\""),
-            QStringLiteral("persist-key"),
-            QStringLiteral("persist-tun"),
-            QStringLiteral("data-ciphers AES-256-GCM"),
-            QString(),
-        } + CommonDirectives + UdpDirectives + Ipv6Filters + DnsFilters
-          + QStringList{QStringLiteral("dhcp-option DNS 127.0.0.1"), QString(), QString(),
-                        QStringLiteral("<tls-crypt>"), QStringLiteral("#"),
-                        QStringLiteral("# 2048 bit OpenVPN static key"), QStringLiteral("#"),
+        const QStringList expectedStart =
+            QStringList{
+                QStringLiteral("client"),
+                QStringLiteral("dev tun"),
+                QStringLiteral("management 127.0.0.1 61973"),
+                QStringLiteral("remote 203.0.113.7 1194 udp"),
+                QStringLiteral("auth-user-pass"),
+                QStringLiteral("auth-nocache"),
+                QStringLiteral("nobind"),
+                QStringLiteral("auth SHA256"),
+                QStringLiteral("cipher AES-256-GCM"),
+                QStringLiteral("tls-client"),
+                QStringLiteral("tls-cipher TLS-ECDHE-ECDSA-WITH-AES-256-GCM-SHA384"),
+                QStringLiteral("remote-cert-eku \"TLS Web Server Authentication\""),
+                QStringLiteral("persist-key"),
+                QStringLiteral("persist-tun"),
+                QStringLiteral("data-ciphers AES-256-GCM"),
+                QString(),
+            } +
+            CommonDirectives + UdpDirectives + Ipv6Filters + DnsFilters +
+            QStringList{QStringLiteral("dhcp-option DNS 127.0.0.1"),
+                        QString(),
+                        QString(),
+                        QStringLiteral("<tls-crypt>"),
+                        QStringLiteral("#"),
+                        QStringLiteral("# 2048 bit OpenVPN static key"),
+                        QStringLiteral("#"),
                         QStringLiteral("-----BEGIN OpenVPN Static key V1-----")};
         QVERIFY(lines.size() > expectedStart.size());
         for (int i = 0; i < expectedStart.size(); ++i)
@@ -112,7 +119,8 @@ private slots:
         for (int i = keyStart; i < keyStart + 16; ++i)
             QVERIFY2(keyLine.match(lines.at(i)).hasMatch(), qPrintable(lines.at(i)));
         const QStringList expectedMiddle = {QStringLiteral("-----END OpenVPN Static key V1-----"), QString(),
-                                            QStringLiteral("</tls-crypt>"), QString(), QStringLiteral("<ca>")};
+                                            QStringLiteral("</tls-crypt>"), QString(),
+                                            QStringLiteral("<ca>")};
         QCOMPARE(lines.mid(keyStart + 16, expectedMiddle.size()), expectedMiddle);
 
         // The deployment's CA certificate, then the end of the file.
@@ -146,16 +154,18 @@ private slots:
                                  << CommonDirectives + Ipv6Filters + DnsFilters + proxyLine;
         QTest::newRow("ipv6 on") << int(NetworkProtocol::OpenVpnUdp) << true << proxy << udpRemote
                                  << CommonDirectives + UdpDirectives + DnsFilters + proxyLine;
-        QTest::newRow("automatic dns") << int(NetworkProtocol::OpenVpnUdp) << false << QStringList() << udpRemote
-                                       << CommonDirectives + UdpDirectives + Ipv6Filters;
+        QTest::newRow("automatic dns") << int(NetworkProtocol::OpenVpnUdp) << false << QStringList()
+                                       << udpRemote << CommonDirectives + UdpDirectives + Ipv6Filters;
         QTest::newRow("custom dns in order")
             << int(NetworkProtocol::OpenVpnUdp) << true
             << QStringList{QStringLiteral("9.9.9.9"), QStringLiteral("2620:fe::fe")} << udpRemote
-            << CommonDirectives + UdpDirectives + DnsFilters
-                   + QStringList{QStringLiteral("dhcp-option DNS 9.9.9.9"), QStringLiteral("dhcp-option DNS 2620:fe::fe")};
-        QTest::newRow("one invalid dns address") << int(NetworkProtocol::OpenVpnUdp) << false
-                                                 << QStringList{QStringLiteral("9.9.9.9"), QStringLiteral("9.9.9.256")}
-                                                 << udpRemote << CommonDirectives + UdpDirectives + Ipv6Filters;
+            << CommonDirectives + UdpDirectives + DnsFilters +
+                   QStringList{QStringLiteral("dhcp-option DNS 9.9.9.9"),
+                               QStringLiteral("dhcp-option DNS 2620:fe::fe")};
+        QTest::newRow("one invalid dns address")
+            << int(NetworkProtocol::OpenVpnUdp) << false
+            << QStringList{QStringLiteral("9.9.9.9"), QStringLiteral("9.9.9.256")} << udpRemote
+            << CommonDirectives + UdpDirectives + Ipv6Filters;
     }
 
     void additionalDirectives()
@@ -253,13 +263,15 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("every occurrence, case-sensitive")
-            << int(NetworkProtocol::OpenVpnTcp) << QStringLiteral("<SERVER> <server> <SERVER>:<PORT>/<PROTOCOL>")
+            << int(NetworkProtocol::OpenVpnTcp)
+            << QStringLiteral("<SERVER> <server> <SERVER>:<PORT>/<PROTOCOL>")
             << QStringLiteral("vpn.example <server> vpn.example:8080/tcp");
         QTest::newRow("stealth keeps server placeholders")
             << int(NetworkProtocol::Stealth) << QStringLiteral("remote <SERVER> <PORT>")
             << QStringLiteral("remote <SERVER> <PORT>");
-        QTest::newRow("no additional data line") << int(NetworkProtocol::OpenVpnUdp) << QStringLiteral("client\r\n")
-                                                 << QStringLiteral("client\r\n");
+        QTest::newRow("no additional data line")
+            << int(NetworkProtocol::OpenVpnUdp) << QStringLiteral("client\r\n")
+            << QStringLiteral("client\r\n");
     }
 
     void placeholders()

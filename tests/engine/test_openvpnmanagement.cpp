@@ -82,10 +82,7 @@ private:
 class ClientWithProgram : public OpenVpnClient
 {
 public:
-    explicit ClientWithProgram(const QString& program)
-        : m_program(program)
-    {
-    }
+    explicit ClientWithProgram(const QString& program) : m_program(program) {}
     QString executablePath() const override { return m_program; }
 
 private:
@@ -94,8 +91,8 @@ private:
 
 QString programPath()
 {
-    return QCoreApplication::applicationDirPath()
-           + QStringLiteral("/openvpn/%1/bin/openvpn.exe").arg(ApplicationPaths::processorFolder());
+    return QCoreApplication::applicationDirPath() +
+           QStringLiteral("/openvpn/%1/bin/openvpn.exe").arg(ApplicationPaths::processorFolder());
 }
 
 ConnectionParameters udpParameters()
@@ -120,8 +117,9 @@ QString longPushLine()
     QString routes;
     for (int i = 0; i < 120; ++i)
         routes += QStringLiteral("route 10.%1.0.0 255.255.0.0,").arg(i);
-    return QStringLiteral(">LOG:1700000000,,PUSH: Received control message: 'PUSH_REPLY,") + routes
-           + QStringLiteral("dhcp-option DNS 172.16.0.1,dhcp-option DNS fd00:dead:beef:cafe::1,route-gateway 10.8.0.1'");
+    return QStringLiteral(">LOG:1700000000,,PUSH: Received control message: 'PUSH_REPLY,") + routes +
+           QStringLiteral(
+               "dhcp-option DNS 172.16.0.1,dhcp-option DNS fd00:dead:beef:cafe::1,route-gateway 10.8.0.1'");
 }
 
 struct StateChange
@@ -181,8 +179,8 @@ private:
         client->setParameters(parameters);
         if (!client->connectToServer() || client->managementPort() == 0)
             return nullptr;
-        if (!QTest::qWaitFor([&] { return m_service->received.filter(QStringLiteral("openvpn.exe")).size() > 0; },
-                             WaitMs))
+        if (!QTest::qWaitFor(
+                [&] { return m_service->received.filter(QStringLiteral("openvpn.exe")).size() > 0; }, WaitMs))
             return nullptr;
         QSignalSpy output(m_controller.get(), &ServiceController::processOutput);
         // This test program plays openvpn: the started line names it.
@@ -192,7 +190,8 @@ private:
         if (!openvpn.connectTo(client->managementPort()))
             return nullptr;
         if (greet) {
-            openvpn.send({QStringLiteral(">INFO:OpenVPN Management Interface Version 5 -- type 'help' for more info")});
+            openvpn.send({QStringLiteral(
+                ">INFO:OpenVPN Management Interface Version 5 -- type 'help' for more info")});
             if (!openvpn.waitForText("state on\nlog on\n"))
                 return nullptr;
         }
@@ -277,7 +276,8 @@ private slots:
 
         QFile config(client.configFilePath());
         QVERIFY(config.open(QIODevice::ReadOnly));
-        QVERIFY(config.readAll().contains(QStringLiteral("management 127.0.0.1 %1\r\n").arg(client.managementPort()).toLatin1()));
+        QVERIFY(config.readAll().contains(
+            QStringLiteral("management 127.0.0.1 %1\r\n").arg(client.managementPort()).toLatin1()));
     }
 
     // The service's refusal ends the attempt: nothing would ever report its end.
@@ -324,8 +324,8 @@ private slots:
         QTest::newRow("empty server") << QString() << programPath() << false << "OpenVPN server is empty!";
         QTest::newRow("missing program") << "203.0.113.7" << missing << false
                                          << "OpenVPN executable '/nonexistent/openvpn.exe' does not exists";
-        QTest::newRow("no free management port") << "203.0.113.7" << programPath() << true
-                                                 << "Can't start communication server!";
+        QTest::newRow("no free management port")
+            << "203.0.113.7" << programPath() << true << "Can't start communication server!";
     }
 
     void startErrors()
@@ -366,13 +366,16 @@ private slots:
         QTest::newRow("plain") << "demo"
                                << "secret" << QByteArray("username 'Auth' \"demo\"\n")
                                << QByteArray("password 'Auth' \"secret\"\n");
-        QTest::newRow("backslash and quote") << "demo" << "a\\\"b" << QByteArray("username 'Auth' \"demo\"\n")
+        QTest::newRow("backslash and quote") << "demo"
+                                             << "a\\\"b" << QByteArray("username 'Auth' \"demo\"\n")
                                              << QByteArray("password 'Auth' \"a\\\\\\\"b\"\n");
-        QTest::newRow("trailing backslash") << "demo" << "pass\\" << QByteArray("username 'Auth' \"demo\"\n")
+        QTest::newRow("trailing backslash") << "demo"
+                                            << "pass\\" << QByteArray("username 'Auth' \"demo\"\n")
                                             << QByteArray("password 'Auth' \"pass\\\\\"\n");
-        QTest::newRow("user name with spaces") << "john q smith" << "pw-9f3k"
-                                               << QByteArray("username 'Auth' \"john q smith\"\n")
-                                               << QByteArray("password 'Auth' \"pw-9f3k\"\n");
+        QTest::newRow("user name with spaces")
+            << "john q smith"
+            << "pw-9f3k" << QByteArray("username 'Auth' \"john q smith\"\n")
+            << QByteArray("password 'Auth' \"pw-9f3k\"\n");
         QTest::newRow("non-ASCII") << QString::fromUtf8("jos\xc3\xa9") << QString::fromUtf8("\xc3\xbc")
                                    << QByteArray("username 'Auth' \"jos\xc3\xa9\"\n")
                                    << QByteArray("password 'Auth' \"\xc3\xbc\"\n");
@@ -406,8 +409,10 @@ private slots:
     {
         QTest::addColumn<QString>("userName");
         QTest::addColumn<QString>("password");
-        QTest::newRow("user name") << "demo\nsignal SIGHUP" << "secret";
-        QTest::newRow("password") << "demo" << "secret\r\nhold release";
+        QTest::newRow("user name") << "demo\nsignal SIGHUP"
+                                   << "secret";
+        QTest::newRow("password") << "demo"
+                                  << "secret\r\nhold release";
     }
 
     void credentialsWithLineBreaksAreRefused()
@@ -435,8 +440,8 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("answered");
-        QTest::newRow("with version") << ">INFO:OpenVPN Management Interface Version 5 -- type 'help' for more info"
-                                      << true;
+        QTest::newRow("with version")
+            << ">INFO:OpenVPN Management Interface Version 5 -- type 'help' for more info" << true;
         QTest::newRow("without version") << ">INFO:OpenVPN Management Interface Version" << false;
     }
 
@@ -450,12 +455,13 @@ private slots:
         auto client = startedClient(udpParameters(), openvpn, false);
         QVERIFY(client);
         openvpn.send({line, QStringLiteral(">LOG:1700000000,I,next line")});
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QtInfoMsg, QStringLiteral("OpenVpnClient: >LOG:1700000000,I,next line")),
-                                 WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            log.contains(QtInfoMsg, QStringLiteral("OpenVpnClient: >LOG:1700000000,I,next line")), WaitMs);
         QCOMPARE(openvpn.receivedBeforeCredentials() == QByteArray("state on\nlog on\n"), answered);
-        QCOMPARE(log.contains(QtWarningMsg, QStringLiteral("OpenVpnClient: Can't detect '>INFO:OpenVPN Management "
-                                                           "Interface Version'")),
-                 !answered);
+        QCOMPARE(
+            log.contains(QtWarningMsg, QStringLiteral("OpenVpnClient: Can't detect '>INFO:OpenVPN Management "
+                                                      "Interface Version'")),
+            !answered);
     }
 
     void transitionLinesArmTheWatchdog()
@@ -479,7 +485,8 @@ private slots:
 
         // Log lines, such as those of refused retries, are no progress; the next
         // state is.
-        const QString retryLine = QStringLiteral(">LOG:1700000000,N,read UDPv4 [ECONNREFUSED]: Connection refused");
+        const QString retryLine =
+            QStringLiteral(">LOG:1700000000,N,read UDPv4 [ECONNREFUSED]: Connection refused");
         openvpn.send({waitLine, retryLine});
         QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(QStringLiteral("OpenVpnClient: ") + retryLine), WaitMs);
         QVERIFY(watchdog->isActive());
@@ -524,8 +531,8 @@ private slots:
         QVERIFY(client);
         QSignalSpy counts(client.get(), &VpnClient::byteCountChanged);
         openvpn.send({line, QStringLiteral(">LOG:1700000000,I,after")});
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QtInfoMsg, QStringLiteral("OpenVpnClient: >LOG:1700000000,I,after")),
-                                 WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            log.contains(QtInfoMsg, QStringLiteral("OpenVpnClient: >LOG:1700000000,I,after")), WaitMs);
         QCOMPARE(counts.size(), counted ? 1 : 0);
         if (counted) {
             QCOMPARE(counts.at(0).at(0).toULongLong(), received);
@@ -542,9 +549,11 @@ private slots:
         QVERIFY(client);
         QSignalSpy addresses(client.get(), &VpnClient::assignedInternalIp);
 
-        openvpn.send({stateLine(QStringLiteral("ASSIGN_IP,,,,,,,")), stateLine(QStringLiteral("ASSIGN_IP,,10.8.0.6,,,,,")),
+        openvpn.send({stateLine(QStringLiteral("ASSIGN_IP,,,,,,,")),
+                      stateLine(QStringLiteral("ASSIGN_IP,,10.8.0.6,,,,,")),
                       stateLine(QStringLiteral("ASSIGN_IP,,10.8.0.9,,,,,"))});
-        QTRY_COMPARE_WITH_TIMEOUT(log.count(QtInfoMsg, QRegularExpression(QStringLiteral("ASSIGN_IP"))), 3, WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(QtInfoMsg, QRegularExpression(QStringLiteral("ASSIGN_IP"))), 3,
+                                  WaitMs);
         QCOMPARE(log.count(QtWarningMsg, QStringLiteral("OpenVpnClient: Cannot parse ASSIGN_IP line")), 1);
         QCOMPARE(addresses.size(), 1);
         QCOMPARE(addresses.at(0).at(0).toString(), QStringLiteral("10.8.0.6"));
@@ -565,16 +574,17 @@ private slots:
         const QStringList v6 = {QStringLiteral("fd00:dead:beef:cafe::1")};
         QTest::newRow("ipv6 off") << false << QStringList() << both << true << v4 << QStringList();
         QTest::newRow("ipv6 on") << true << QStringList() << both << true << v4 << v6;
-        QTest::newRow("forced servers win") << true << QStringList{QStringLiteral("127.0.0.1")} << both << true
-                                            << QStringList{QStringLiteral("127.0.0.1")} << QStringList();
+        QTest::newRow("forced servers win")
+            << true << QStringList{QStringLiteral("127.0.0.1")} << both << true
+            << QStringList{QStringLiteral("127.0.0.1")} << QStringList();
         QTest::newRow("ipv4 only") << true << QStringList()
-                                   << "'PUSH_REPLY,dhcp-option DNS 172.16.0.1,route-gateway 10.8.0.1'" << false
-                                   << QStringList() << QStringList();
-        QTest::newRow("last of each wins")
-            << true << QStringList()
-            << "'PUSH_REPLY,dhcp-option DNS 10.0.0.1,dhcp-option DNS ::1,dhcp-option DNS 172.16.0.1,dhcp-option DNS6 "
-               "fd00::9,dhcp-option DNS fd00:dead:beef:cafe::1'"
-            << true << v4 << v6;
+                                   << "'PUSH_REPLY,dhcp-option DNS 172.16.0.1,route-gateway 10.8.0.1'"
+                                   << false << QStringList() << QStringList();
+        QTest::newRow("last of each wins") << true << QStringList()
+                                           << "'PUSH_REPLY,dhcp-option DNS 10.0.0.1,dhcp-option DNS "
+                                              "::1,dhcp-option DNS 172.16.0.1,dhcp-option DNS6 "
+                                              "fd00::9,dhcp-option DNS fd00:dead:beef:cafe::1'"
+                                           << true << v4 << v6;
     }
 
     void pushedDnsHandOff()
@@ -633,7 +643,8 @@ private slots:
 
         openvpn.sendInPieces(push, cuts);
         QTRY_COMPARE_WITH_TIMEOUT(pushed.size(), 1, WaitMs);
-        QCOMPARE(pushed.at(0).at(0).value<DnsSettings>().servers(), QStringList{QStringLiteral("172.16.0.1")});
+        QCOMPARE(pushed.at(0).at(0).value<DnsSettings>().servers(),
+                 QStringList{QStringLiteral("172.16.0.1")});
         QCOMPARE(pushed.at(0).at(1).value<DnsSettings>().servers(),
                  QStringList{QStringLiteral("fd00:dead:beef:cafe::1")});
         QVERIFY(log.contains(QtInfoMsg, QStringLiteral("OpenVpnClient: ") + push));
@@ -746,8 +757,8 @@ private slots:
         // The service's own report comes later and changes nothing.
         const int changes = states.size();
         m_service->reply(QStringLiteral("finished:4242,1,openvpn"));
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QtInfoMsg, QStringLiteral("OpenVpnClient: Already in disconnected state")),
-                                 WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            log.contains(QtInfoMsg, QStringLiteral("OpenVpnClient: Already in disconnected state")), WaitMs);
         QCOMPARE(states.size(), changes);
     }
 

@@ -49,7 +49,8 @@ private slots:
         QTest::addColumn<int>("errorCode");
         QTest::addColumn<int>("state");
         QTest::newRow("started") << "started:10,0,dns" << 1 << -1 << int(ServiceProcess::Running);
-        QTest::newRow("started with a code") << "started:10,5,dns" << 0 << 5 << int(ServiceProcess::NotRunning);
+        QTest::newRow("started with a code")
+            << "started:10,5,dns" << 0 << 5 << int(ServiceProcess::NotRunning);
         // The refusal answers the start: nothing runs.
         QTest::newRow("error line") << "error:1700000000,process already running" << 0 << -1
                                     << int(ServiceProcess::NotRunning);
@@ -72,7 +73,8 @@ private slots:
         QSignalSpy output(&controller, &ServiceController::processOutput);
 
         dns.startProgram({QStringLiteral("/app/dns.exe"), QStringLiteral("reset")});
-        QTRY_VERIFY_WITH_TIMEOUT(service.received.contains(QStringLiteral("start: \"/app/dns.exe\" \"reset\"")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            service.received.contains(QStringLiteral("start: \"/app/dns.exe\" \"reset\"")), 5000);
         service.reply(line);
         QVERIFY(output.wait(5000));
         QCOMPARE(started.count(), startedCount);
@@ -139,13 +141,14 @@ private slots:
 
         controller.send(QStringLiteral("start: \"/app/killswitch.exe\" \"disable\" \"all\""));
         controller.send(QStringLiteral("start: \"/app/dns.exe\" \"user\""));
-        QCOMPARE(log.count(QtWarningMsg, QRegularExpression("^ServiceController: Socket status: 'false', last error: "
-                                                             "'.*', data will be buffered: start: .+")),
+        QCOMPARE(log.count(QtWarningMsg,
+                           QRegularExpression("^ServiceController: Socket status: 'false', last error: "
+                                              "'.*', data will be buffered: start: .+")),
                  2);
 
         // The check timer keeps trying; the service comes up later.
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QtWarningMsg, QStringLiteral("ServiceController: Reopen connection")),
-                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            log.contains(QtWarningMsg, QStringLiteral("ServiceController: Reopen connection")), 5000);
         FakeRunnerService service(m_port);
         QTRY_COMPARE_WITH_TIMEOUT(service.received.size(), 3, 8000);
         QCOMPARE(service.received,
@@ -154,7 +157,8 @@ private slots:
                               QStringLiteral("start: \"/app/dns.exe\" \"user\"")}));
         QVERIFY(log.contains(QtInfoMsg, QStringLiteral("ServiceController: Save data in buffer:start: "
                                                        "\"/app/killswitch.exe\" \"disable\" \"all\"")));
-        QVERIFY(log.contains(QtInfoMsg, QStringLiteral("ServiceController: Sent: [start: killswitch.exe disable all")));
+        QVERIFY(log.contains(QtInfoMsg,
+                             QStringLiteral("ServiceController: Sent: [start: killswitch.exe disable all")));
         QCOMPARE(initialStatus.count(), 1);
     }
 
@@ -174,7 +178,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 2, 8000);
         controller.send(QStringLiteral("stop: 42"));
         QTRY_COMPARE_WITH_TIMEOUT(service.received.size(), 2, 5000);
-        QCOMPARE(service.received, QStringList({QStringLiteral("init: connection"), QStringLiteral("stop: 42")}));
+        QCOMPARE(service.received,
+                 QStringList({QStringLiteral("init: connection"), QStringLiteral("stop: 42")}));
         QCOMPARE(initialStatus.count(), 1);
     }
 
@@ -204,7 +209,8 @@ private slots:
         QCOMPARE(service.received.mid(1),
                  QStringList({QStringLiteral("stop: <openvpn>"), QStringLiteral("start: <kill openvpn>")}));
 
-        openvpn.onProcessOutput(QStringLiteral("<kill openvpn>"), QStringLiteral("finished:1,0,<kill openvpn>"));
+        openvpn.onProcessOutput(QStringLiteral("<kill openvpn>"),
+                                QStringLiteral("finished:1,0,<kill openvpn>"));
         openvpn.onProcessOutput(QStringLiteral("<kill dns>"), QStringLiteral("finished:1,0,<kill dns>"));
         QCOMPARE(allKilled.count(), 1);
     }

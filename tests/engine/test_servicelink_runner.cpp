@@ -48,8 +48,8 @@ private slots:
         QVERIFY(initialStatus.wait(10000));
         exitProcess.startProgram({service.programPath(QStringLiteral("exit.exe")), QStringLiteral("4")});
         QVERIFY(log.count(QtWarningMsg, QRegularExpression("data will be buffered: start: ")) > 0);
-        QTRY_VERIFY_WITH_TIMEOUT(log.count(QtWarningMsg, QStringLiteral("ServiceController: Reopen connection")) >= 2,
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            log.count(QtWarningMsg, QStringLiteral("ServiceController: Reopen connection")) >= 2, 10000);
 
         // The service comes up: the buffered start is replayed and runs.
         QVERIFY(service.start());

@@ -21,7 +21,8 @@ private slots:
         QTest::newRow("finished") << "finished:88,3,openvpn" << K::Finished << 3u << "openvpn";
         QTest::newRow("negative exit code") << "finished:88,-1,dns" << K::Finished << 0u << "dns";
         QTest::newRow("huge exit code") << "finished:88,99999999999,dns" << K::Finished << 0u << "dns";
-        QTest::newRow("largest unsigned") << "finished:88,4294967295,dns" << K::Finished << 4294967295u << "dns";
+        QTest::newRow("largest unsigned")
+            << "finished:88,4294967295,dns" << K::Finished << 4294967295u << "dns";
         QTest::newRow("no commas") << "finished:88" << K::Finished << 0u << "88";
         QTest::newRow("prefix only") << "started:" << K::Started << 0u << "";
         QTest::newRow("error line") << "error:1700000000,process does not exist" << K::None << 0u << "";

@@ -71,7 +71,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(FakeStunnel);
         file.close();
-        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY(
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         m_createdProgram = true;
     }
 
@@ -85,7 +86,8 @@ private slots:
     {
         m_host = std::make_unique<TestHost>();
         qputenv("FAKE_STUNNEL_MODE", "ready");
-        for (const QString& name : {QStringLiteral("pids"), QStringLiteral("config-seen"), QStringLiteral("gate")})
+        for (const QString& name :
+             {QStringLiteral("pids"), QStringLiteral("config-seen"), QStringLiteral("gate")})
             QFile::remove(m_fakeFolder.filePath(name));
     }
 
@@ -111,7 +113,8 @@ private slots:
                                             "[openvpn]\r\n"
                                             "accept = 127.0.0.1:1194\r\n"
                                             "connect = 203.0.113.7:443\r\n"));
-        QCOMPARE(Stunnel::configFilePath(), m_host->sharedDataFolder() + QStringLiteral("/config/stunnel.conf"));
+        QCOMPARE(Stunnel::configFilePath(),
+                 m_host->sharedDataFolder() + QStringLiteral("/config/stunnel.conf"));
         QVERIFY(!QFile::exists(Stunnel::configFilePath()));
         QVERIFY(log.contains(QtInfoMsg, QStringLiteral("Stunnel: Process started with args: '%1', '%2'")
                                             .arg(Stunnel::programPath(), Stunnel::configFilePath())));
@@ -157,7 +160,8 @@ private slots:
         QVERIFY(finished.wait(WaitMs));
 
         QCOMPARE(started.count(), 0);
-        QVERIFY(log.contains(QtInfoMsg, QStringLiteral("Stunnel: Process finished with exit code '0' and status '0'")));
+        QVERIFY(log.contains(QtInfoMsg,
+                             QStringLiteral("Stunnel: Process finished with exit code '0' and status '0'")));
         // A wrapper that never became ready leaves no configuration behind.
         stunnel.stop();
         QVERIFY(!QFile::exists(Stunnel::configFilePath()));

@@ -28,7 +28,8 @@ public:
         // This test program is the tunnel program the client started.
         server.expectProcess(QCoreApplication::applicationPid());
         socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-        connected = socket.waitForConnected(5000) && QTest::qWaitFor([&] { return server.isClientOpen(); }, 5000);
+        connected =
+            socket.waitForConnected(5000) && QTest::qWaitFor([&] { return server.isClientOpen(); }, 5000);
     }
     QTcpSocket socket;
     bool connected = false;
@@ -70,7 +71,8 @@ private slots:
 
         TcpServer server;
         QSignalSpy started(&server, &TcpServer::serverStarted);
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^TcpServer: Can't start TCP server, \\d+, .+"));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("^TcpServer: Can't start TCP server, \\d+, .+"));
         QCOMPARE(server.listen(QStringLiteral("127.0.0.1"), firstPort), 0);
         QCOMPARE(started.count(), 0);
     }
@@ -124,12 +126,13 @@ private slots:
 
         int total = 0;
         QVERIFY2(QTest::qWaitFor(
-            [&] {
-                for (QString piece = server.readLine(); !piece.isEmpty(); piece = server.readLine())
-                    total += piece.size();
-                return total >= data.size() - 1;
-            },
-            10000), qPrintable(QString::number(total)));
+                     [&] {
+                         for (QString piece = server.readLine(); !piece.isEmpty(); piece = server.readLine())
+                             total += piece.size();
+                         return total >= data.size() - 1;
+                     },
+                     10000),
+                 qPrintable(QString::number(total)));
         QVERIFY(server.isClientOpen());
     }
 
@@ -153,7 +156,8 @@ private slots:
         QTest::addColumn<int>("expectedType");
         QTest::addColumn<QString>("expectedLine");
         QTest::newRow("expected") << true << int(QtInfoMsg) << QStringLiteral("^TcpServer: Closed$");
-        QTest::newRow("unexpected") << false << int(QtWarningMsg) << QStringLiteral("^TcpServer: On error: .+ \\(1\\)$");
+        QTest::newRow("unexpected") << false << int(QtWarningMsg)
+                                    << QStringLiteral("^TcpServer: On error: .+ \\(1\\)$");
     }
 
     void peerClosing()
@@ -173,7 +177,8 @@ private slots:
         peer.socket.disconnectFromHost();
         QVERIFY(errors.wait(5000));
         QCOMPARE(errors.count(), 1);
-        QCOMPARE(errors.at(0).at(0).value<QAbstractSocket::SocketError>(), QAbstractSocket::RemoteHostClosedError);
+        QCOMPARE(errors.at(0).at(0).value<QAbstractSocket::SocketError>(),
+                 QAbstractSocket::RemoteHostClosedError);
 
         // The failed client is never used again.
         QVERIFY(!server.isClientOpen());
@@ -233,10 +238,10 @@ private slots:
         server.expectServiceAccount();
         QProcess other;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^TcpServer: Refused a connection from \\d+"));
-        other.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=nobody"),
-                                                           QStringLiteral("--regid=nogroup"),
-                                                           QStringLiteral("--clear-groups"), QStringLiteral("bash")}
-                                                   + lineReader(port));
+        other.start(QStringLiteral("setpriv"),
+                    QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                QStringLiteral("--clear-groups"), QStringLiteral("bash")} +
+                        lineReader(port));
         QTRY_COMPARE_WITH_TIMEOUT(other.state(), QProcess::NotRunning, 10000);
         QVERIFY(!server.isClientOpen());
         QVERIFY(other.readAllStandardOutput().isEmpty());

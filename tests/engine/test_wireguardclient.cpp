@@ -223,9 +223,12 @@ private slots:
         QTest::newRow("unknown unit counts as 0")
             << QByteArray(">BYTECOUNT:12 XB, 5 B") << 0ULL << 5ULL << true;
         QTest::newRow("no unit counts as 0") << QByteArray(">BYTECOUNT:12, 5 B") << 0ULL << 5ULL << true;
-        QTest::newRow("beyond 2^64 bytes counts as 0") << QByteArray(">BYTECOUNT:1e30 TiB, 5 B") << 0ULL << 5ULL << true;
-        QTest::newRow("infinity counts as 0") << QByteArray(">BYTECOUNT:inf KiB, 5 B") << 0ULL << 5ULL << true;
-        QTest::newRow("not a number counts as 0") << QByteArray(">BYTECOUNT:5 B, nan B") << 5ULL << 0ULL << true;
+        QTest::newRow("beyond 2^64 bytes counts as 0")
+            << QByteArray(">BYTECOUNT:1e30 TiB, 5 B") << 0ULL << 5ULL << true;
+        QTest::newRow("infinity counts as 0")
+            << QByteArray(">BYTECOUNT:inf KiB, 5 B") << 0ULL << 5ULL << true;
+        QTest::newRow("not a number counts as 0")
+            << QByteArray(">BYTECOUNT:5 B, nan B") << 5ULL << 0ULL << true;
     }
 
     void byteCountLines()

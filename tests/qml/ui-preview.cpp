@@ -48,14 +48,20 @@ int main(int argc, char** argv)
     QGuiApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOptions({{"out", "PNG file", "file"}, {"dark", "dark mode"}, {"wide", "wide window"},
-                       {"page", "page", "name"}, {"state", "connection state", "id"},
-                       {"dialog", "dialog", "name"}, {"lang", "language", "code"},
-                       {"qml", "modern main.qml", "file"}, {"translations", "folder", "dir"}});
+    parser.addOptions({{"out", "PNG file", "file"},
+                       {"dark", "dark mode"},
+                       {"wide", "wide window"},
+                       {"page", "page", "name"},
+                       {"state", "connection state", "id"},
+                       {"dialog", "dialog", "name"},
+                       {"lang", "language", "code"},
+                       {"qml", "modern main.qml", "file"},
+                       {"translations", "folder", "dir"}});
     parser.process(app);
 
     QTranslator translator;
-    if (parser.isSet("lang") && translator.load("keltra_" + parser.value("lang"), parser.value("translations")))
+    if (parser.isSet("lang") &&
+        translator.load("keltra_" + parser.value("lang"), parser.value("translations")))
         app.installTranslator(&translator);
 
     QQmlApplicationEngine engine;
@@ -81,10 +87,11 @@ int main(int argc, char** argv)
         const QString dialog = parser.value("dialog");
         auto* context = engine.rootContext();
         if (dialog == "threatSecured")
-            QMetaObject::invokeMethod(context->contextProperty("dnsProxy").value<QObject*>(), "newThreatDetected",
-                                      Q_ARG(QString, "malware-download.example.net"));
+            QMetaObject::invokeMethod(context->contextProperty("dnsProxy").value<QObject*>(),
+                                      "newThreatDetected", Q_ARG(QString, "malware-download.example.net"));
         else if (dialog == "killSwitchEvent")
-            QMetaObject::invokeMethod(context->contextProperty("vpnCore").value<QObject*>(), "killSwitchEventActivated");
+            QMetaObject::invokeMethod(context->contextProperty("vpnCore").value<QObject*>(),
+                                      "killSwitchEventActivated");
         else if (!dialog.isEmpty())
             QMetaObject::invokeMethod(window, "openDialog", Q_ARG(QVariant, dialog));
         if (page == "log")
@@ -101,7 +108,8 @@ int main(int argc, char** argv)
     QElapsedTimer waited;
     waited.start();
     const int waitMs = qEnvironmentVariableIntValue("UI_PREVIEW_WAIT_MS") > 0
-                           ? qEnvironmentVariableIntValue("UI_PREVIEW_WAIT_MS") : 1200;
+                           ? qEnvironmentVariableIntValue("UI_PREVIEW_WAIT_MS")
+                           : 1200;
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
         bool ready = waited.elapsed() > waitMs;
         if (!dialog.isEmpty()) {

@@ -68,37 +68,57 @@ private slots:
         QTest::newRow("start with colon only") << "start:" << parseError;
         QTest::newRow("start and a blank") << "start: " << parseError;
         QTest::newRow("start and blanks") << "start:    " << parseError;
-        QTest::newRow("plain path") << "start: %DIR%/exit.exe" << "started:exit";
-        QTest::newRow("quoted path") << "start: \"%DIR%/exit.exe\"" << "started:exit";
-        QTest::newRow("single-quoted path") << "start: '%DIR%/exit.exe'" << "error:process is not allowed";
-        QTest::newRow("leading blanks") << "   start: \"%DIR%/exit.exe\"" << "started:exit";
-        QTest::newRow("blanks between words") << "start:   \"%DIR%/exit.exe\"   4" << "started:exit";
-        QTest::newRow("command in second word") << "please start: \"%DIR%/exit.exe\"" << "started:exit";
-        QTest::newRow("any last character is removed") << "startX \"%DIR%/exit.exe\"" << "started:exit";
+        QTest::newRow("plain path") << "start: %DIR%/exit.exe"
+                                    << "started:exit";
+        QTest::newRow("quoted path") << "start: \"%DIR%/exit.exe\""
+                                     << "started:exit";
+        QTest::newRow("single-quoted path") << "start: '%DIR%/exit.exe'"
+                                            << "error:process is not allowed";
+        QTest::newRow("leading blanks") << "   start: \"%DIR%/exit.exe\""
+                                        << "started:exit";
+        QTest::newRow("blanks between words") << "start:   \"%DIR%/exit.exe\"   4"
+                                              << "started:exit";
+        QTest::newRow("command in second word") << "please start: \"%DIR%/exit.exe\""
+                                                << "started:exit";
+        QTest::newRow("any last character is removed") << "startX \"%DIR%/exit.exe\""
+                                                       << "started:exit";
         QTest::newRow("start without colon") << "start \"%DIR%/exit.exe\"" << parseError;
         QTest::newRow("commands are case-sensitive") << "Start: \"%DIR%/exit.exe\"" << parseError;
-        QTest::newRow("unbalanced quote") << "start: \"%DIR%/exit.exe" << "started:exit";
+        QTest::newRow("unbalanced quote") << "start: \"%DIR%/exit.exe"
+                                          << "started:exit";
         QTest::newRow("tab is no separator") << "start:\t\"%DIR%/exit.exe\"" << parseError;
         QTest::newRow("init with colon only") << "init:" << parseError;
-        QTest::newRow("init connection") << "init: connection" << "none";
-        QTest::newRow("init and a blank") << "init: " << "none";
+        QTest::newRow("init connection") << "init: connection"
+                                         << "none";
+        QTest::newRow("init and a blank") << "init: "
+                                          << "none";
         QTest::newRow("atexit with colon only") << "atexit:" << parseError;
-        QTest::newRow("atexit with path") << "atexit: \"%DIR%/exit.exe\"" << "none";
-        QTest::newRow("atexit outside the folder") << "atexit: /bin/true" << "error:process is not allowed";
+        QTest::newRow("atexit with path") << "atexit: \"%DIR%/exit.exe\""
+                                          << "none";
+        QTest::newRow("atexit outside the folder") << "atexit: /bin/true"
+                                                   << "error:process is not allowed";
         QTest::newRow("stop id 0") << "stop: 0" << parseError;
         QTest::newRow("stop and a blank") << "stop: " << parseError;
         QTest::newRow("stop process name") << "stop: <openvpn>" << parseError;
         QTest::newRow("stop id out of range") << "stop: 99999999999999999999999" << parseError;
-        QTest::newRow("stop unknown id") << "stop: 4000000" << "error:process does not exist";
-        QTest::newRow("stop id with trailing text") << "stop: 12abc" << "error:process does not exist";
-        QTest::newRow("stop negative id") << "stop: -1" << "error:process does not exist";
-        QTest::newRow("kill openvpn request") << "start: <kill openvpn>" << "none";
-        QTest::newRow("kill request for another name") << "start: <kill dns>" << "error:process is not allowed";
+        QTest::newRow("stop unknown id") << "stop: 4000000"
+                                         << "error:process does not exist";
+        QTest::newRow("stop id with trailing text") << "stop: 12abc"
+                                                    << "error:process does not exist";
+        QTest::newRow("stop negative id") << "stop: -1"
+                                          << "error:process does not exist";
+        QTest::newRow("kill openvpn request") << "start: <kill openvpn>"
+                                              << "none";
+        QTest::newRow("kill request for another name") << "start: <kill dns>"
+                                                       << "error:process is not allowed";
         QTest::newRow("garbage") << "hello world" << parseError;
         QTest::newRow("empty text") << "" << parseError;
-        QTest::newRow("program outside the folder") << "start: /bin/true" << "error:process is not allowed";
-        QTest::newRow("escape with ..") << "start: \"%DIR%/../exit.exe\"" << "error:process is not allowed";
-        QTest::newRow("the folder itself") << "start: \"%DIR%/\"" << "error:process is not allowed";
+        QTest::newRow("program outside the folder") << "start: /bin/true"
+                                                    << "error:process is not allowed";
+        QTest::newRow("escape with ..") << "start: \"%DIR%/../exit.exe\""
+                                        << "error:process is not allowed";
+        QTest::newRow("the folder itself") << "start: \"%DIR%/\""
+                                           << "error:process is not allowed";
         QTest::newRow("missing program")
             << "start: \"%DIR%/missing.exe\""
             << "error:Cannot launch process: %DIR%/missing.exe; code: 2; msg:No such file or directory";
@@ -171,19 +191,19 @@ private slots:
         QVERIFY(service.start());
         Client client(service.port());
         const QString path = quoted(service.programPath("my tools/args.exe"));
-        client.send("start: " + path
-                    + " -o \"out file.txt\" 'single quoted' a\\\"b\\\"c x\"y z\"w \"C:\\dir\\\\\" C:\\dir\\"
-                      " $(touch x);| \"unbalanced rest");
+        client.send("start: " + path +
+                    " -o \"out file.txt\" 'single quoted' a\\\"b\\\"c x\"y z\"w \"C:\\dir\\\\\" C:\\dir\\"
+                    " $(touch x);| \"unbalanced rest");
         const Reply started = Reply::parse(client.nextReply());
         QCOMPARE(started.kind, QString("started"));
         QCOMPARE(started.name, QString("args"));
         QCOMPARE(Reply::parse(client.replyStartingWith("finished:")).processId, started.processId);
-        const QStringList expected = {"-o",       "out file.txt", "'single quoted'", "a\"b\"c",
-                                      "xy zw",    "C:\\dir\\",     "C:\\dir\\",         "$(touch",
-                                      "x);|",     "\"unbalanced rest"};
+        const QStringList expected = {"-o",    "out file.txt",     "'single quoted'", "a\"b\"c",
+                                      "xy zw", "C:\\dir\\",        "C:\\dir\\",       "$(touch",
+                                      "x);|",  "\"unbalanced rest"};
         QCOMPARE(service.argumentsOf(started.processId), expected);
-        QVERIFY(service.logText().contains("[WebSocketHandler] Started (started:"
-                                           + QString::number(started.processId) + ",0,args)"));
+        QVERIFY(service.logText().contains(
+            "[WebSocketHandler] Started (started:" + QString::number(started.processId) + ",0,args)"));
     }
 
     void finishedLineCarriesTheExitCode_data()
@@ -212,9 +232,8 @@ private slots:
         QCOMPARE(finished.processId, started.processId);
         QCOMPARE(finished.code, code);
         QCOMPARE(finished.name, QString("ends"));
-        QVERIFY(service.logText().contains(QString("[ProcessMonitor] Finished (finished:%1,%2,ends)")
-                                               .arg(started.processId)
-                                               .arg(code)));
+        QVERIFY(service.logText().contains(
+            QString("[ProcessMonitor] Finished (finished:%1,%2,ends)").arg(started.processId).arg(code)));
     }
 
     void finishedLinesGoToEveryConnectionOtherRepliesOnlyToTheAsker()
@@ -317,8 +336,9 @@ private slots:
         QVERIFY(service.start());
         Client client(service.port());
         client.send("start: " + quoted(service.programPath("plain.exe")));
-        QCOMPARE(errorMessage(client.nextReply()), "Cannot launch process: " + service.programPath("plain.exe")
-                                                       + "; code: 13; msg:Permission denied");
+        QCOMPARE(errorMessage(client.nextReply()),
+                 "Cannot launch process: " + service.programPath("plain.exe") +
+                     "; code: 13; msg:Permission denied");
         QVERIFY(service.logText().contains("[WebSocketHandler] Exception"));
         // A start that failed leaves nothing behind that would refuse the next.
         client.send("start: " + quoted(service.programPath("plain.exe")));
@@ -341,8 +361,10 @@ private slots:
     {
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QString>("message");
-        QTest::newRow("garbage") << "" << "parse command error";
-        QTest::newRow("long path") << "start: /" << "process is not allowed";
+        QTest::newRow("garbage") << ""
+                                 << "parse command error";
+        QTest::newRow("long path") << "start: /"
+                                   << "process is not allowed";
     }
 
     void megabyteFrameGetsItsErrorLine()
@@ -413,7 +435,8 @@ private slots:
             raw.abort();
         }
         // The vanished connection's handler ends: its close line is logged.
-        QTRY_COMPARE_WITH_TIMEOUT(service.logText().count("[WebSocketHandler] WebSocket connection closed"), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(service.logText().count("[WebSocketHandler] WebSocket connection closed"),
+                                  1, 10000);
         bystander.send(probe);
         QCOMPARE(errorMessage(bystander.nextReply()), probeAnswer);
     }

@@ -14,10 +14,12 @@ private slots:
     {
         QTest::addColumn<QString>("request");
         QTest::addColumn<QString>("logLine");
-        QTest::newRow("init") << "init: connection" << "[WebSocketHandler] Handler for init stage";
-        QTest::newRow("kill") << "start: <kill openvpn>"
-                              << "[WebSocketHandler] Special request to terminate openvpn (if still he is running "
-                                 "still)";
+        QTest::newRow("init") << "init: connection"
+                              << "[WebSocketHandler] Handler for init stage";
+        QTest::newRow("kill")
+            << "start: <kill openvpn>"
+            << "[WebSocketHandler] Special request to terminate openvpn (if still he is running "
+               "still)";
     }
 
     void killRequestsEndOnlyTheServicesOpenVpn()
@@ -41,8 +43,9 @@ private slots:
         QVERIFY(bystander.waitForStarted());
 
         Client starter(service.port());
-        QStringList words = QStringList{service.programPath(launcher)}
-                            + openVpnArguments(config, service.host().sharedDataFolder() + "/openrunner-service.log");
+        QStringList words =
+            QStringList{service.programPath(launcher)} +
+            openVpnArguments(config, service.host().sharedDataFolder() + "/openrunner-service.log");
         for (QString& word : words)
             word = quoted(word);
         starter.send("start: " + words.join(' '));

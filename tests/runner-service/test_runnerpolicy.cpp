@@ -69,10 +69,7 @@ private:
         return "start: " + words.join(' ');
     }
 
-    QStringList clientArguments(const QString& config) const
-    {
-        return openVpnArguments(config, logPath());
-    }
+    QStringList clientArguments(const QString& config) const { return openVpnArguments(config, logPath()); }
 
     QString writeConfig(const QByteArray& text)
     {
@@ -155,7 +152,8 @@ private slots:
         const Reply started = Reply::parse(answer);
         QVERIFY2(started.kind == "started", qPrintable(answer));
         m_client->finishedLineOf(started.processId);
-        const QString recorded = m_service->host().root() + QString("/openvpn-args-%1.txt").arg(started.processId);
+        const QString recorded =
+            m_service->host().root() + QString("/openvpn-args-%1.txt").arg(started.processId);
         QCOMPARE(QString::fromUtf8(readFile(recorded)).split('\n', Qt::SkipEmptyParts).value(8), logPath());
     }
 
@@ -197,7 +195,8 @@ private slots:
     // each excluded range; the service accepts exactly that form.
     void splitTunnellingRoutesTheClientWrites()
     {
-        ConnectionParameters split = parameters(NetworkProtocol::OpenVpnUdp, "203.0.113.7", false, {"127.0.0.1"});
+        ConnectionParameters split =
+            parameters(NetworkProtocol::OpenVpnUdp, "203.0.113.7", false, {"127.0.0.1"});
         split.splitTunnelingEnabled = true;
         for (const QString& text : {"10.77.0.7", "192.168.0.0/16", "128.0.0.0/1"}) {
             Ipv4Range range;
@@ -278,12 +277,16 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << "%ROOT%/missing.ovpn" << "openvpn configuration cannot be read";
-        QTest::newRow("folder") << "%ROOT%" << "openvpn configuration cannot be read";
+        QTest::newRow("missing") << "%ROOT%/missing.ovpn"
+                                 << "openvpn configuration cannot be read";
+        QTest::newRow("folder") << "%ROOT%"
+                                << "openvpn configuration cannot be read";
         // The client's folder is open to users: a link there must not make the
         // service read another file with its rights.
-        QTest::newRow("link to a configuration") << "%ROOT%/link.ovpn" << "openvpn configuration cannot be read";
-        QTest::newRow("empty") << "" << "openvpn arguments are not allowed";
+        QTest::newRow("link to a configuration") << "%ROOT%/link.ovpn"
+                                                 << "openvpn configuration cannot be read";
+        QTest::newRow("empty") << ""
+                               << "openvpn arguments are not allowed";
     }
 
     void configThatCannotBeRead()

@@ -44,7 +44,8 @@ private slots:
             "[ServiceApplication] Checking network ports",
             "[ServiceApplication] Starting server",
             "[ServiceApplication] Resettings settings to default",
-            "[ServiceApplication] Execute command '" + quoted(service.programPath("killswitch.exe")) + " disable all'",
+            "[ServiceApplication] Execute command '" + quoted(service.programPath("killswitch.exe")) +
+                " disable all'",
             "[ServiceApplication] Command finished with status 0",
             "[ServiceApplication] Execute command '" + quoted(service.programPath("dns.exe")) + " reset'",
             "[ServiceApplication] Command finished with status 0",
@@ -54,10 +55,11 @@ private slots:
         for (const QString& expected : expectedOrder) {
             while (position < lines.size() && !lines[position].contains(expected))
                 ++position;
-            QVERIFY2(position < lines.size(), qPrintable("missing in order: " + expected + "\n" + service.logText()));
+            QVERIFY2(position < lines.size(),
+                     qPrintable("missing in order: " + expected + "\n" + service.logText()));
         }
-        QCOMPARE(service.toolCalls(),
-                 service.programPath("killswitch.exe") + " disable all\n" + service.programPath("dns.exe") + " reset\n");
+        QCOMPARE(service.toolCalls(), service.programPath("killswitch.exe") + " disable all\n" +
+                                          service.programPath("dns.exe") + " reset\n");
     }
 
     void logLineFormat()
@@ -66,7 +68,8 @@ private slots:
         QVERIFY(service.start());
         const QString line = service.logText().split('\n').filter("Checking network ports").value(0);
         static const QRegularExpression format(
-            "^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d\tI\t\\[ServiceApplication\\] Checking network ports$");
+            "^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d\tI\t\\[ServiceApplication\\] Checking network "
+            "ports$");
         QVERIFY2(format.match(line).hasMatch(), qPrintable(line));
     }
 
@@ -77,9 +80,10 @@ private slots:
         QFile::remove(service.programPath("dns.exe"));
         QVERIFY(service.start());
         const QString log = service.logText();
-        QVERIFY(log.contains("\tW\t[ServiceApplication] File '" + service.programPath("killswitch.exe")
-                             + "' does not exist!"));
-        QVERIFY(log.contains("\tW\t[ServiceApplication] File '" + service.programPath("dns.exe") + "' does not exist!"));
+        QVERIFY(log.contains("\tW\t[ServiceApplication] File '" + service.programPath("killswitch.exe") +
+                             "' does not exist!"));
+        QVERIFY(log.contains("\tW\t[ServiceApplication] File '" + service.programPath("dns.exe") +
+                             "' does not exist!"));
         QVERIFY(!log.contains("Execute command"));
         QVERIFY(Client(service.port()).isConnected());
     }
@@ -90,7 +94,8 @@ private slots:
         QVERIFY(service.writeProgram("killswitch.exe", "#!/bin/sh\nexit 3\n"));
         QVERIFY(service.start());
         QVERIFY(service.logText().contains("Command finished with status 3"));
-        QVERIFY(service.logText().contains("Execute command '" + quoted(service.programPath("dns.exe")) + " reset'"));
+        QVERIFY(service.logText().contains("Execute command '" + quoted(service.programPath("dns.exe")) +
+                                           " reset'"));
     }
 
     void helpPrintsOptionsAndSkipsCleanup()
@@ -126,7 +131,8 @@ private slots:
         const QString victim = service.host().root() + "/victim";
         QVERIFY(writeFile(victim, "logging.loggers.l.channel = c\nlogging.channels.c.class = FileChannel\n"));
         QCOMPARE(service.runToEnd({QString(option).replace("%1", victim)}), 78);
-        QCOMPARE(readFile(victim), QByteArray("logging.loggers.l.channel = c\nlogging.channels.c.class = FileChannel\n"));
+        QCOMPARE(readFile(victim),
+                 QByteArray("logging.loggers.l.channel = c\nlogging.channels.c.class = FileChannel\n"));
         QVERIFY(!service.logText().contains("Starting server"));
         QVERIFY(service.toolCalls().isEmpty());
     }
@@ -137,8 +143,8 @@ private slots:
         // A file where the shared data folder should be: no log can be opened below it.
         QVERIFY(writeFile(service.host().sharedDataFolder(), "not a folder"));
         QCOMPARE(service.runToEnd({}), 77);
-        QVERIFY2(service.output().contains("Fatal error, cannot open file: '" + service.host().sharedDataFolder()
-                                           + "/runner-service.log'"),
+        QVERIFY2(service.output().contains("Fatal error, cannot open file: '" +
+                                           service.host().sharedDataFolder() + "/runner-service.log'"),
                  qPrintable(service.output()));
         QVERIFY(service.toolCalls().isEmpty());
     }
@@ -196,8 +202,8 @@ private slots:
         QTcpSocket http;
         http.connectToHost(QHostAddress::LocalHost, service.port());
         QVERIFY(http.waitForConnected(5000));
-        http.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n" + headers
-                   + "\r\n");
+        http.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n" +
+                   headers + "\r\n");
         QByteArray answer;
         while (!answer.contains("\r\n\r\n") && http.waitForReadyRead(10000))
             answer += http.readAll();
@@ -225,7 +231,8 @@ private slots:
         QVERIFY(service.start());
         Client page(service.port(), "http://site.example");
         QVERIFY(!page.isConnected());
-        QVERIFY(service.logText().contains("[WebSocketHandler] Connection refused, request from the web origin"));
+        QVERIFY(
+            service.logText().contains("[WebSocketHandler] Connection refused, request from the web origin"));
 
         QTcpSocket http;
         http.connectToHost(QHostAddress::LocalHost, service.port());
@@ -252,8 +259,9 @@ private slots:
 
         const QString first = service.host().root() + "/at-exit-first";
         const QString second = service.host().root() + "/at-exit-second";
-        QVERIFY(service.writeProgram("touch.exe", "#!/bin/sh\necho \"$1\" >> \"$WINHOST_ROOT/at-exit-order\"\n"
-                                                  "touch \"$WINHOST_ROOT/$1\"\n"));
+        QVERIFY(service.writeProgram("touch.exe",
+                                     "#!/bin/sh\necho \"$1\" >> \"$WINHOST_ROOT/at-exit-order\"\n"
+                                     "touch \"$WINHOST_ROOT/$1\"\n"));
         client.send("atexit: " + quoted(service.programPath("touch.exe")) + " at-exit-first");
         other.send("atexit: " + quoted(service.programPath("touch.exe")) + " at-exit-second");
         // Registering gives no reply: the next reply is the one to the following request.
@@ -290,8 +298,8 @@ private slots:
         client.send("nonsense");
         QCOMPARE(errorMessage(client.nextReply()), QString("parse command error"));
         QCOMPARE(service.stop(), 0);
-        QVERIFY(service.logText().contains("\tE\terror:" + missing + ",Cannot launch process: "
-                                           + service.programPath("gone.exe") + "; code: 2; msg:"));
+        QVERIFY(service.logText().contains("\tE\terror:" + missing + ",Cannot launch process: " +
+                                           service.programPath("gone.exe") + "; code: 2; msg:"));
         QTRY_VERIFY_WITH_TIMEOUT(service.logText().contains(",0,args)"), 10000);
     }
 

@@ -39,16 +39,15 @@ inline const QByteArray argumentsRecorder =
 
 // The scripts that the tests' build of the service starts with any arguments,
 // beside the programs the client starts.
-inline const QString testPrograms = "exit.exe:wait.exe:args.exe:ends.exe:plain.exe:touch.exe:gone.exe:missing.exe";
+inline const QString testPrograms =
+    "exit.exe:wait.exe:args.exe:ends.exe:plain.exe:touch.exe:gone.exe:missing.exe";
 
 // One runner service process and the folder it runs from: the tests' build of
 // the service, which serves this test program as its client.
 class Service
 {
 public:
-    Service()
-        : m_port(freePort())
-        , m_client(QCoreApplication::applicationFilePath())
+    Service() : m_port(freePort()), m_client(QCoreApplication::applicationFilePath())
     {
         qRegisterMetaType<QProcess::ExitStatus>("QProcess::ExitStatus");
         m_process.setProcessChannelMode(QProcess::MergedChannels);
@@ -78,7 +77,10 @@ public:
     QString folder() const { return m_folder.path(); }
     QString executable() const { return folder() + "/runner-service.exe"; }
     QString programPath(const QString& name) const { return folder() + "/" + name; }
-    QString logText() const { return QString::fromUtf8(readFile(m_host.sharedDataFolder() + "/runner-service.log")); }
+    QString logText() const
+    {
+        return QString::fromUtf8(readFile(m_host.sharedDataFolder() + "/runner-service.log"));
+    }
     QString output() const { return QString::fromUtf8(m_output); }
     QString toolCalls() const { return QString::fromUtf8(readFile(m_host.root() + "/tool-calls.txt")); }
     QStringList argumentsOf(qint64 processId) const
@@ -90,8 +92,8 @@ public:
     bool writeProgram(const QString& relativePath, const QByteArray& script) const
     {
         const QString path = programPath(relativePath);
-        return writeFile(path, script)
-            && QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup);
+        return writeFile(path, script) &&
+               QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup);
     }
 
     // Starts the service and waits until it waits for its termination.
@@ -184,8 +186,7 @@ private:
 class Client
 {
 public:
-    explicit Client(quint16 port, const QString& origin = QString())
-        : m_socket(origin)
+    explicit Client(quint16 port, const QString& origin = QString()) : m_socket(origin)
     {
         QObject::connect(&m_socket, &QWebSocket::textMessageReceived, &m_socket,
                          [this](const QString& message) { m_replies.append(message); });
@@ -282,7 +283,8 @@ struct Reply
 // that the line is not one.
 inline QString errorMessage(const QString& line)
 {
-    static const QRegularExpression form("^error:(\\d+),(.*)$", QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression form("^error:(\\d+),(.*)$",
+                                         QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = form.match(line);
     return match.hasMatch() ? match.captured(2) : QStringLiteral("<not an error line: %1>").arg(line);
 }

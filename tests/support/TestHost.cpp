@@ -6,9 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-TestHost::TestHost()
-    : m_savedPath(qgetenv("PATH"))
-    , m_savedDataDirs(qgetenv("XDG_DATA_DIRS"))
+TestHost::TestHost() : m_savedPath(qgetenv("PATH")), m_savedDataDirs(qgetenv("XDG_DATA_DIRS"))
 {
     qputenv("WINHOST_ROOT", m_root.path().toUtf8());
     qputenv("WINDIR", windowsFolder().toUtf8());

@@ -75,8 +75,8 @@ public:
         record.keyName = ServiceName;
         record.binaryPathName = "sleep 600";
         host::ServiceDatabase database;
-        started = database.create(record, nullptr) && database.start(ServiceName, nullptr)
-                  && database.find(ServiceName, &record, nullptr);
+        started = database.create(record, nullptr) && database.start(ServiceName, nullptr) &&
+                  database.find(ServiceName, &record, nullptr);
         processId = record.processId;
     }
     ~RunningService()
@@ -100,10 +100,7 @@ class TestWgkeeper : public QObject
 private:
     struct Host
     {
-        Host()
-        {
-            QDir().mkpath(configFolder());
-        }
+        Host() { QDir().mkpath(configFolder()); }
         QString dataFolder() const { return host.sharedDataFolder(); }
         QString configFolder() const { return dataFolder() + "/config"; }
         QString tunnelLog() const { return readText(dataFolder() + "/wireguard-tunnel-service.log"); }
@@ -142,13 +139,14 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("logText");
         QTest::newRow("no arguments") << QStringList() << 1 << "\terror\tWrong arguments provided!";
-        QTest::newRow("unknown role") << QStringList{"--start", "x"} << 1 << "\terror\tWrong arguments provided!";
+        QTest::newRow("unknown role")
+            << QStringList{"--start", "x"} << 1 << "\terror\tWrong arguments provided!";
         QTest::newRow("add without port")
             << QStringList{"--add", "CONFIG", "--port"} << 0 << "\terror\tWrong arguments!";
         QTest::newRow("add with one too many")
             << QStringList{"--add", "CONFIG", "--port", "5000", "x"} << 0 << "\terror\tWrong arguments!";
-        QTest::newRow("add with a port that is no number")
-            << QStringList{"--add", "CONFIG", "--port", "50x"} << 0 << "\terror\tWrong management port '50x'!";
+        QTest::newRow("add with a port that is no number") << QStringList{"--add", "CONFIG", "--port", "50x"}
+                                                           << 0 << "\terror\tWrong management port '50x'!";
         QTest::newRow("add outside the config folder")
             << QStringList{"--add", "/etc/hostname", "--port", "5000"} << 0
             << "\terror\tRefusing config file '/etc/hostname' outside the shared config folder";
@@ -175,10 +173,13 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("logText");
         QTest::newRow("missing configuration")
-            << QStringList{"--run", "CONFIGFOLDER/gone.conf", "--port", "5000"} << 78 << "/gone.conf' does not exist!";
+            << QStringList{"--run", "CONFIGFOLDER/gone.conf", "--port", "5000"} << 78
+            << "/gone.conf' does not exist!";
         QTest::newRow("configuration outside the config folder")
-            << QStringList{"--run", "/etc/hostname", "--port", "5000"} << 78 << "is not in the shared config folder!";
-        QTest::newRow("unknown option") << QStringList{"--run", "CONFIG", "--colour", "red"} << 70 << "[Main] Error: ";
+            << QStringList{"--run", "/etc/hostname", "--port", "5000"} << 78
+            << "is not in the shared config folder!";
+        QTest::newRow("unknown option")
+            << QStringList{"--run", "CONFIG", "--colour", "red"} << 70 << "[Main] Error: ";
     }
 
     void serviceProcessExitCodes()
@@ -225,9 +226,9 @@ private slots:
         StatusLinkServer link;
         const QString config = host.writeConfig();
         QCOMPARE(run({"--add", config, "--port", QString::number(link.port())}), 0);
-        const QString command =
-            QString("Command: '\"%1\" --run \"%2\" --port %3'").arg(QFileInfo(wgkeeper()).canonicalFilePath(), config)
-                .arg(link.port());
+        const QString command = QString("Command: '\"%1\" --run \"%2\" --port %3'")
+                                    .arg(QFileInfo(wgkeeper()).canonicalFilePath(), config)
+                                    .arg(link.port());
         QVERIFY2(host.tunnelLog().contains(command), qPrintable(host.tunnelLog()));
         // The service process runs as the service and reaches the tunnel library,
         // which refuses the configuration.
@@ -272,10 +273,13 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("file elsewhere") << "ELSEWHERE/other.conf" << "ELSEWHERE/other.conf";
-        QTest::newRow("missing file") << "/nonexistent" << "/nonexistent";
+        QTest::newRow("file elsewhere") << "ELSEWHERE/other.conf"
+                                        << "ELSEWHERE/other.conf";
+        QTest::newRow("missing file") << "/nonexistent"
+                                      << "/nonexistent";
         // A line feed in outside text must not forge a line of the log.
-        QTest::newRow("line feed") << "/x\n2026-01-01 00:00:00\tinfo\tforged" << "/x\\x0a2026-01-01 00:00:00\\x09info\\x09forged";
+        QTest::newRow("line feed") << "/x\n2026-01-01 00:00:00\tinfo\tforged"
+                                   << "/x\\x0a2026-01-01 00:00:00\\x09info\\x09forged";
     }
 
     void removeOfAnotherFileKeepsTheTunnel()
@@ -290,8 +294,8 @@ private slots:
         path.replace("ELSEWHERE", elsewhere.path());
         logged.replace("ELSEWHERE", elsewhere.path());
         QCOMPARE(run({"--remove", path}), 0);
-        QVERIFY(host.tunnelLog().contains("\terror\tRefusing config file '" + logged
-                                          + "' outside the shared config folder"));
+        QVERIFY(host.tunnelLog().contains("\terror\tRefusing config file '" + logged +
+                                          "' outside the shared config folder"));
         QVERIFY(!host.tunnelLog().contains("\nforged"));
         QVERIFY(service.isRunning());
         QVERIFY(serviceExists());

@@ -271,10 +271,10 @@ void DnsProxyTest::filesOutsideItsFolderAreRefused()
     QTemporaryDir outside;
     const QString victim = outside.filePath("victim");
     QVERIFY(writeFile(victim, "precious\n"));
-    const QString configuration = QStringLiteral("listen_addresses = ['127.0.0.1:%1']\n").arg(freeUdpPort())
-                                  + QString(setting)
-                                        .replace("%1", victim)
-                                        .replace("%2", QFileInfo(outside.path()).fileName() + "/victim");
+    const QString configuration = QStringLiteral("listen_addresses = ['127.0.0.1:%1']\n").arg(freeUdpPort()) +
+                                  QString(setting)
+                                      .replace("%1", victim)
+                                      .replace("%2", QFileInfo(outside.path()).fileName() + "/victim");
     QVERIFY(writeFile(m_folder->filePath("dnscrypt-proxy.toml"), configuration.toUtf8()));
     QProcess proxy;
     proxy.start(m_folder->filePath(m_programName), {"-config", m_folder->filePath("dnscrypt-proxy.toml")});

@@ -84,12 +84,11 @@ quint16 messageId(const QByteArray& message)
 
 QString typeName(quint16 type)
 {
-    static const QMap<quint16, QString> names{{1, QStringLiteral("A")},     {2, QStringLiteral("NS")},
-                                              {5, QStringLiteral("CNAME")}, {6, QStringLiteral("SOA")},
-                                              {12, QStringLiteral("PTR")},  {15, QStringLiteral("MX")},
-                                              {16, QStringLiteral("TXT")},  {28, QStringLiteral("AAAA")},
-                                              {33, QStringLiteral("SRV")},  {65, QStringLiteral("HTTPS")},
-                                              {255, QStringLiteral("ANY")}};
+    static const QMap<quint16, QString> names{
+        {1, QStringLiteral("A")},      {2, QStringLiteral("NS")},    {5, QStringLiteral("CNAME")},
+        {6, QStringLiteral("SOA")},    {12, QStringLiteral("PTR")},  {15, QStringLiteral("MX")},
+        {16, QStringLiteral("TXT")},   {28, QStringLiteral("AAAA")}, {33, QStringLiteral("SRV")},
+        {65, QStringLiteral("HTTPS")}, {255, QStringLiteral("ANY")}};
     return names.value(type, QString::number(type));
 }
 

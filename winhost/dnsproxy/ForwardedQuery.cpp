@@ -6,9 +6,7 @@
 
 ForwardedQuery::ForwardedQuery(const QByteArray& query, const QVector<Endpoint>& upstreams, int timeoutMs,
                                QObject* parent)
-    : QObject(parent)
-    , m_query(query)
-    , m_upstreams(upstreams)
+    : QObject(parent), m_query(query), m_upstreams(upstreams)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(qMax(timeoutMs, 1));

@@ -3,10 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 
-ProxyLog::ProxyLog(const QString& path)
-    : m_path(path)
-{
-}
+ProxyLog::ProxyLog(const QString& path) : m_path(path) {}
 
 void ProxyLog::write(const QString& line) const
 {
@@ -19,6 +16,6 @@ void ProxyLog::write(const QString& line) const
 
 QString ProxyLog::timeStamp()
 {
-    return QLatin1Char('[') + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-           + QLatin1Char(']');
+    return QLatin1Char('[') + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+           QLatin1Char(']');
 }

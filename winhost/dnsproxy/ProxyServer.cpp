@@ -40,11 +40,8 @@ QString printableName(const QString& name)
 } // namespace
 
 ProxyServer::ProxyServer(const ProxySettings& settings, QObject* parent)
-    : QObject(parent)
-    , m_settings(settings)
-    , m_log(settings.logFile)
-    , m_blockedLog(settings.blockedLogFile)
-    , m_queryLog(settings.queryLogFile)
+    : QObject(parent), m_settings(settings), m_log(settings.logFile), m_blockedLog(settings.blockedLogFile),
+      m_queryLog(settings.queryLogFile)
 {
 }
 
@@ -58,11 +55,13 @@ void ProxyServer::log(const QString& level, const QString& text) const
 bool ProxyServer::start()
 {
     if (!m_blockList.load(m_settings.blockedNamesFile)) {
-        log(QStringLiteral("FATAL"), QStringLiteral("Unable to read blocked names file [%1]").arg(m_settings.blockedNamesFile));
+        log(QStringLiteral("FATAL"),
+            QStringLiteral("Unable to read blocked names file [%1]").arg(m_settings.blockedNamesFile));
         return false;
     }
     if (!m_settings.blockedNamesFile.isEmpty())
-        log(QStringLiteral("NOTICE"), QStringLiteral("Blocked names: %1 rules loaded").arg(m_blockList.size()));
+        log(QStringLiteral("NOTICE"),
+            QStringLiteral("Blocked names: %1 rules loaded").arg(m_blockList.size()));
 
     QStringList listening;
     for (const Endpoint& endpoint : m_settings.listenAddresses) {
@@ -79,8 +78,9 @@ bool ProxyServer::start()
     QStringList upstreams;
     for (const Endpoint& upstream : m_settings.upstreams)
         upstreams.append(upstream.text());
-    log(QStringLiteral("NOTICE"), QStringLiteral("Ready - listening on %1, forwarding to %2")
-                                      .arg(listening.join(QStringLiteral(", ")), upstreams.join(QStringLiteral(", "))));
+    log(QStringLiteral("NOTICE"),
+        QStringLiteral("Ready - listening on %1, forwarding to %2")
+            .arg(listening.join(QStringLiteral(", ")), upstreams.join(QStringLiteral(", "))));
     return true;
 }
 
@@ -100,7 +100,8 @@ void ProxyServer::onReadyRead()
     auto* socket = qobject_cast<QUdpSocket*>(sender());
     while (socket && socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket->receiveDatagram();
-        handleQuery({socket, datagram.senderAddress(), static_cast<quint16>(datagram.senderPort())}, datagram.data());
+        handleQuery({socket, datagram.senderAddress(), static_cast<quint16>(datagram.senderPort())},
+                    datagram.data());
     }
 }
 
@@ -118,16 +119,18 @@ void ProxyServer::handleQuery(const Client& client, const QByteArray& datagram)
     const QString rule = m_blockList.match(query.name);
     if (!rule.isEmpty()) {
         // Logged first: whoever got the refusal finds its line already there.
-        m_blockedLog.write(QStringList{ProxyLog::timeStamp(), clientText(client.address), printableName(query.name), rule}.join(
-            QLatin1Char('\t')));
+        m_blockedLog.write(
+            QStringList{ProxyLog::timeStamp(), clientText(client.address), printableName(query.name), rule}
+                .join(QLatin1Char('\t')));
         logQuery(client, query.name, type, QStringLiteral("REJECT"), 0, QStringLiteral("-"));
         client.socket->writeDatagram(DnsMessage::answer(datagram, query.questionEnd, DnsMessage::Refused),
                                      client.address, client.port);
         return;
     }
     if (m_pending >= m_settings.maxClients) {
-        client.socket->writeDatagram(DnsMessage::answer(datagram, query.questionEnd, DnsMessage::ServerFailure),
-                                     client.address, client.port);
+        client.socket->writeDatagram(
+            DnsMessage::answer(datagram, query.questionEnd, DnsMessage::ServerFailure), client.address,
+            client.port);
         logQuery(client, query.name, type, QStringLiteral("SERVER_ERROR"), 0, QStringLiteral("-"));
         return;
     }
@@ -141,26 +144,28 @@ void ProxyServer::forward(const Client& client, const QByteArray& datagram, cons
     const int questionEnd = query.questionEnd;
     auto* forwarded = new ForwardedQuery(datagram, m_settings.upstreams, m_settings.timeoutMs, this);
     ++m_pending;
-    connect(forwarded, &ForwardedQuery::answered, this, [=](const QByteArray& reply, const QString& upstream) {
-        client.socket->writeDatagram(reply, client.address, client.port);
-        logQuery(client, name, type, QStringLiteral("PASS"), forwarded->elapsedMs(), upstream);
-        --m_pending;
-        forwarded->deleteLater();
-    });
+    connect(forwarded, &ForwardedQuery::answered, this,
+            [=](const QByteArray& reply, const QString& upstream) {
+                client.socket->writeDatagram(reply, client.address, client.port);
+                logQuery(client, name, type, QStringLiteral("PASS"), forwarded->elapsedMs(), upstream);
+                --m_pending;
+                forwarded->deleteLater();
+            });
     connect(forwarded, &ForwardedQuery::failed, this, [=]() {
         client.socket->writeDatagram(DnsMessage::answer(datagram, questionEnd, DnsMessage::ServerFailure),
                                      client.address, client.port);
-        logQuery(client, name, type, QStringLiteral("SERVER_TIMEOUT"), forwarded->elapsedMs(), QStringLiteral("-"));
+        logQuery(client, name, type, QStringLiteral("SERVER_TIMEOUT"), forwarded->elapsedMs(),
+                 QStringLiteral("-"));
         --m_pending;
         forwarded->deleteLater();
     });
     forwarded->start();
 }
 
-void ProxyServer::logQuery(const Client& client, const QString& name, const QString& type, const QString& result,
-                           qint64 elapsedMs, const QString& upstream) const
+void ProxyServer::logQuery(const Client& client, const QString& name, const QString& type,
+                           const QString& result, qint64 elapsedMs, const QString& upstream) const
 {
-    m_queryLog.write(QStringList{ProxyLog::timeStamp(), clientText(client.address), printableName(name), type, result,
-                                 QStringLiteral("%1ms").arg(elapsedMs), upstream}
+    m_queryLog.write(QStringList{ProxyLog::timeStamp(), clientText(client.address), printableName(name), type,
+                                 result, QStringLiteral("%1ms").arg(elapsedMs), upstream}
                          .join(QLatin1Char('\t')));
 }

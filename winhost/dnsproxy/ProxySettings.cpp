@@ -62,14 +62,15 @@ bool ProxySettings::load(const QString& configFile, QString* error)
         *error = QStringLiteral("No listen_addresses");
         return false;
     }
-    const QVariant upstreamValue = values.value(QStringLiteral("winhost_upstreams"), QVariantList{defaultUpstream});
+    const QVariant upstreamValue =
+        values.value(QStringLiteral("winhost_upstreams"), QVariantList{defaultUpstream});
     if (!parseEndpoints(upstreamValue, &upstreams, error))
         return false;
 
-    if (!filePath(values, QStringLiteral("log_file"), &logFile, error)
-        || !filePath(values, QStringLiteral("blocked_names.blocked_names_file"), &blockedNamesFile, error)
-        || !filePath(values, QStringLiteral("blocked_names.log_file"), &blockedLogFile, error)
-        || !filePath(values, QStringLiteral("query_log.file"), &queryLogFile, error))
+    if (!filePath(values, QStringLiteral("log_file"), &logFile, error) ||
+        !filePath(values, QStringLiteral("blocked_names.blocked_names_file"), &blockedNamesFile, error) ||
+        !filePath(values, QStringLiteral("blocked_names.log_file"), &blockedLogFile, error) ||
+        !filePath(values, QStringLiteral("query_log.file"), &queryLogFile, error))
         return false;
     timeoutMs = values.value(QStringLiteral("timeout"), timeoutMs).toInt();
     maxClients = values.value(QStringLiteral("max_clients"), maxClients).toInt();
@@ -78,14 +79,15 @@ bool ProxySettings::load(const QString& configFile, QString* error)
 
 // The proxy runs with the rights of whoever starts it: its files stay in the
 // configuration's folder, named by plain file names.
-bool ProxySettings::filePath(const QVariantMap& values, const QString& key, QString* path, QString* error) const
+bool ProxySettings::filePath(const QVariantMap& values, const QString& key, QString* path,
+                             QString* error) const
 {
     const QString name = values.value(key).toString();
     path->clear();
     if (name.isEmpty())
         return true;
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QLatin1String(".")
-        || name == QLatin1String("..")) {
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QLatin1String(".") ||
+        name == QLatin1String("..")) {
         *error = QStringLiteral("%1 names a file outside the configuration's folder").arg(key);
         return false;
     }

@@ -134,7 +134,9 @@ bool TomlReader::parseString(const QString& text, QString* value)
         QChar c = inner.at(i);
         if (c == QLatin1Char('\\') && i + 1 < inner.size()) {
             const QChar escaped = inner.at(++i);
-            c = escaped == QLatin1Char('n') ? QLatin1Char('\n') : escaped == QLatin1Char('t') ? QLatin1Char('\t') : escaped;
+            c = escaped == QLatin1Char('n')   ? QLatin1Char('\n')
+                : escaped == QLatin1Char('t') ? QLatin1Char('\t')
+                                              : escaped;
         }
         result.append(c);
     }

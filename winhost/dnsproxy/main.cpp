@@ -26,7 +26,8 @@ void onTerminationSignal(int)
 // The configuration file named by -config (or --config), else the one beside the program.
 QString configFileArgument(const QStringList& arguments)
 {
-    const int index = std::max(arguments.indexOf(QStringLiteral("-config")), arguments.indexOf(QStringLiteral("--config")));
+    const int index =
+        std::max(arguments.indexOf(QStringLiteral("-config")), arguments.indexOf(QStringLiteral("--config")));
     if (index >= 0 && index + 1 < arguments.size())
         return arguments.at(index + 1);
     return QCoreApplication::applicationDirPath() + QStringLiteral("/dnscrypt-proxy.toml");

@@ -25,10 +25,10 @@ const char* const commandHelp =
 
 void defineOptions(QCommandLineParser& parser)
 {
-    const QStringList valued{"name",       "description", "index",      "mac",   "device-id", "ipv4-dns",
-                             "ipv6-dns",   "pnp-id",      "path",       "state", "start-mode", "display-name",
-                             "provider",   "class",       "date",       "version", "binary",   "start",
-                             "pid"};
+    const QStringList valued{"name",       "description",  "index",    "mac",   "device-id",
+                             "ipv4-dns",   "ipv6-dns",     "pnp-id",   "path",  "state",
+                             "start-mode", "display-name", "provider", "class", "date",
+                             "version",    "binary",       "start",    "pid"};
     for (const QString& name : valued)
         parser.addOption(QCommandLineOption(name, name, QStringLiteral("value")));
     parser.addPositionalArgument(QStringLiteral("command"), QString::fromLatin1(commandHelp));

@@ -24,10 +24,10 @@ const QString ValuePrefix = QStringLiteral("ORVANE_LAB_");
 // The client namespace's resolver follows the default adapter's DNS servers.
 const QString ResolverSwitch = QStringLiteral("WINHOST_RESOLVER_NETNS");
 // The lab values the copy inside gets.
-const QStringList InsideValues = {QStringLiteral("server-address"), QStringLiteral("second-server-address"),
-                                  QStringLiteral("dns-address"),    QStringLiteral("user-dns-address"),
-                                  QStringLiteral("tunnel-name"),    QStringLiteral("whoami-name"),
-                                  QStringLiteral("blocked-name"),   QStringLiteral("client-address"),
+const QStringList InsideValues = {QStringLiteral("server-address"),  QStringLiteral("second-server-address"),
+                                  QStringLiteral("dns-address"),     QStringLiteral("user-dns-address"),
+                                  QStringLiteral("tunnel-name"),     QStringLiteral("whoami-name"),
+                                  QStringLiteral("blocked-name"),    QStringLiteral("client-address"),
                                   QStringLiteral("lab-host-address")};
 
 QString environmentName(const QString& key)
@@ -165,8 +165,10 @@ bool LabSession::prepareApplicationFolder()
                 QStringLiteral("Cannot copy '%1' of the application folder (is it built?)").arg(name));
     }
     // The tests' build of the service, which serves this program as its client.
-    if (!QFile::copy(QStringLiteral(ORVANE_RUNNER_TEST_SERVICE), folder + QStringLiteral("/runner-service.exe")))
-        return fail(QStringLiteral("Cannot copy the runner service into the application folder (is it built?)"));
+    if (!QFile::copy(QStringLiteral(ORVANE_RUNNER_TEST_SERVICE),
+                     folder + QStringLiteral("/runner-service.exe")))
+        return fail(
+            QStringLiteral("Cannot copy the runner service into the application folder (is it built?)"));
     if (!QFile::copy(QCoreApplication::applicationFilePath(), clientPath()))
         return fail(QStringLiteral("Cannot copy this program into the application folder"));
     return true;
@@ -174,8 +176,8 @@ bool LabSession::prepareApplicationFolder()
 
 QString LabSession::clientPath() const
 {
-    return m_workFolder.filePath(QStringLiteral("app/"))
-           + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return m_workFolder.filePath(QStringLiteral("app/")) +
+           QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 }
 
 bool LabSession::startRunnerService()
@@ -204,9 +206,10 @@ int LabSession::runInside(const QStringList& arguments, int timeoutMs)
     QProcess inside;
     inside.setProcessEnvironment(environment);
     inside.setProcessChannelMode(QProcess::ForwardedChannels);
-    inside.start(QStringLiteral("ip"), QStringList{QStringLiteral("netns"), QStringLiteral("exec"),
-                                                   m_values.value(QStringLiteral("client-namespace")), clientPath()}
-                                           + arguments);
+    inside.start(QStringLiteral("ip"),
+                 QStringList{QStringLiteral("netns"), QStringLiteral("exec"),
+                             m_values.value(QStringLiteral("client-namespace")), clientPath()} +
+                     arguments);
     if (!inside.waitForFinished(timeoutMs)) {
         stopProcess(inside);
         return -1;
