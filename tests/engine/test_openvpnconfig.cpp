@@ -225,7 +225,7 @@ private slots:
         QFETCH(QStringList, ranges);
         QFETCH(QStringList, routes);
 
-        ConfigClient client;
+        OpenVpnConfigClient client;
         ConnectionParameters parameters = exampleParameters();
         parameters.protocol = NetworkProtocol::Value(protocol);
         parameters.splitTunnelingEnabled = enabled;
@@ -243,7 +243,7 @@ private slots:
     // Hundreds of entries make short lines: openvpn reads at most 255 characters a line.
     void manyRoutesStayWithinTheLineLimit()
     {
-        ConfigClient client;
+        OpenVpnConfigClient client;
         ConnectionParameters parameters = exampleParameters();
         parameters.splitTunnelingEnabled = true;
         for (quint32 i = 0; i < 200; ++i)
