@@ -55,6 +55,12 @@ private slots:
             << true
             << "set=1\nprivate_key=" + privateHex + "\nreplace_peers=true\npublic_key=" + publicHex +
                    "\nendpoint=10.77.0.1:55888\nreplace_allowed_ips=true\nallowed_ip=0.0.0.0/0\n\n";
+        QTest::newRow("keepalive left for after the routes")
+            << "[Interface]\nPrivateKey = " + PrivateKey + "\n[Peer]\nPublicKey = " + PublicKey +
+                   "\nPersistentKeepalive = 25\nAllowedIPs = 0.0.0.0/0\n"
+            << true
+            << "set=1\nprivate_key=" + privateHex + "\nreplace_peers=true\npublic_key=" + publicHex +
+                   "\nreplace_allowed_ips=true\nallowed_ip=0.0.0.0/0\n\n";
         QTest::newRow("no private key")
             << QByteArray("[Interface]\nAddress = 10.66.0.2/32\n") << false << QByteArray();
         QTest::newRow("malformed peer key")
@@ -84,6 +90,26 @@ private slots:
             QCOMPARE(QByteArray::fromStdString(config.uapiRequest()), request);
         else
             QVERIFY(!error.empty());
+    }
+
+    // The keepalive, which starts the first handshake, goes in a request of its own.
+    void keepaliveRequest()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("wg.conf");
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("[Interface]\nPrivateKey = " + PrivateKey + "\n[Peer]\nPublicKey = " + PublicKey +
+                  "\nPersistentKeepalive = 25\n[Peer]\nPublicKey = " + PrivateKey + "\n");
+        out.close();
+        TunnelConfig config;
+        std::string error;
+        QVERIFY(TunnelConfig::read(path.toStdString(), &config, &error));
+        QCOMPARE(QByteArray::fromStdString(config.keepaliveRequest()),
+                 "set=1\npublic_key=" + QByteArray::fromBase64(PublicKey).toHex() +
+                     "\npersistent_keepalive_interval=25\n\n");
+        config.peers.front().persistentKeepalive = 0;
+        QVERIFY(config.keepaliveRequest().empty());
     }
 };
 

@@ -129,7 +129,7 @@ bool Tunnel::bringUp()
     if (!StopSignal::install())
         return fail("Cannot catch the stop control");
     return startWireGuard() && waitForControlSocket() && configureDevice() && configureAddresses() &&
-           configureRoutes();
+           configureRoutes() && startKeepalive();
 }
 
 bool Tunnel::startWireGuard()
@@ -197,6 +197,15 @@ bool Tunnel::configureDevice()
     if (!Uapi::transact(m_name, request, &answer) || Uapi::answerErrno(answer) != 0)
         return fail("Configuring the device failed: " + answer.substr(0, answer.find('\n')));
     log("Device configured with " + std::to_string(m_config.peers.size()) + " peer(s)");
+    return true;
+}
+
+bool Tunnel::startKeepalive()
+{
+    const std::string request = m_config.keepaliveRequest();
+    std::string answer;
+    if (!request.empty() && (!Uapi::transact(m_name, request, &answer) || Uapi::answerErrno(answer) != 0))
+        return fail("Starting the keepalive failed: " + answer.substr(0, answer.find('\n')));
     return true;
 }
 

@@ -35,6 +35,8 @@ private:
     bool routeEndpoint(const std::string& host);
     bool runIp(const std::vector<std::string>& arguments, std::string* output = nullptr);
     bool runIpBatch(const std::string& commands);
+    // Last step of bringing the tunnel up: the keepalive starts the first handshake.
+    bool startKeepalive();
     bool wireGuardRunning();
     void tearDown();
     void readWireGuardOutput(int fd);

@@ -138,8 +138,6 @@ std::string TunnelConfig::uapiRequest() const
         }
         if (!peer.endpoint.empty())
             request += "endpoint=" + peer.endpoint + "\n";
-        if (peer.persistentKeepalive > 0)
-            request += "persistent_keepalive_interval=" + std::to_string(peer.persistentKeepalive) + "\n";
         request += "replace_allowed_ips=true\n";
         for (const std::string& allowed : peer.allowedIps) {
             if (!isSingleLine(allowed))
@@ -148,4 +146,16 @@ std::string TunnelConfig::uapiRequest() const
         }
     }
     return request + "\n";
+}
+
+std::string TunnelConfig::keepaliveRequest() const
+{
+    std::string request;
+    for (const Peer& peer : peers) {
+        const std::string publicKey = Uapi::hexKey(peer.publicKey);
+        if (peer.persistentKeepalive > 0 && !publicKey.empty())
+            request += "public_key=" + publicKey +
+                       "\npersistent_keepalive_interval=" + std::to_string(peer.persistentKeepalive) + "\n";
+    }
+    return request.empty() ? request : "set=1\n" + request + "\n";
 }

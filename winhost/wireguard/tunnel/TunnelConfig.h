@@ -23,5 +23,10 @@ struct TunnelConfig
     // Reads the file; false with a reason for anything it cannot use.
     static bool read(const std::string& path, TunnelConfig* config, std::string* error);
     // The "set=1" request that gives wireguard-go these keys; empty when a key is malformed.
+    // It leaves out the peers' keepalive, which starts the first handshake: see keepaliveRequest.
     std::string uapiRequest() const;
+    // The "set=1" request that turns on the peers' keepalive; empty when no peer has one.
+    // Sent once the routes are in place, so that the handshake, which the client takes for a
+    // working tunnel, never comes before them.
+    std::string keepaliveRequest() const;
 };
