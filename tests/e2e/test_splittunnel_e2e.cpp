@@ -36,12 +36,6 @@ QString labValue(const char* key)
     return LabSession::value(QString::fromLatin1(key));
 }
 
-QString readKey(const QString& name)
-{
-    QFile file(QStringLiteral(ORVANE_DEPLOYMENT_DIR "/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).trimmed() : QString();
-}
-
 // The address the lab's server side saw a connection to this address come from.
 QString seenFrom(const QString& address)
 {

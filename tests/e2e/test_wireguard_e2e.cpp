@@ -26,12 +26,6 @@ const int StepTimeoutMs = 20000;
 const QString TunnelAddress = QStringLiteral("10.66.0.2");
 const std::string ServiceName = "Orvane VPN-wg-tunnel-service";
 
-QString readKey(const QString& name)
-{
-    QFile file(QStringLiteral(ORVANE_DEPLOYMENT_DIR "/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).trimmed() : QString();
-}
-
 QStringList lookUpThroughTunnel()
 {
     return LabChecks::lookUpThroughTunnel(StepTimeoutMs);

@@ -8,6 +8,7 @@
 #include "LabSession.h"
 
 #include <QDnsLookup>
+#include <QFile>
 #include <QHostAddress>
 #include <QSignalSpy>
 #include <QVector>
@@ -89,6 +90,13 @@ inline QStringList resolve(const QString& name, int timeoutMs)
 inline QString answeringResolver(int timeoutMs)
 {
     return resolve(LabSession::value(QStringLiteral("whoami-name")), timeoutMs).join(QLatin1Char(','));
+}
+
+// A key file of the lab's deployment (WireGuard keys), trimmed; empty when unreadable.
+inline QString readKey(const QString& name)
+{
+    QFile file(QStringLiteral(ORVANE_DEPLOYMENT_DIR "/") + name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).trimmed() : QString();
 }
 
 } // namespace LabChecks
