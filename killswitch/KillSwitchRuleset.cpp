@@ -72,3 +72,19 @@ std::string KillSwitchRuleset::disable()
 {
     return "add table " + qualifiedTable() + "\ndelete table " + qualifiedTable() + "\n";
 }
+
+std::string KillSwitchRuleset::status()
+{
+    return "list table " + qualifiedTable() + "\n";
+}
+
+bool KillSwitchRuleset::isInForce(const std::string& listing)
+{
+    for (const Direction& direction : {incoming, outgoing}) {
+        const std::string hook =
+            std::string("type filter hook ") + direction.chain + " priority filter; policy drop;";
+        if (listing.find(hook) == std::string::npos)
+            return false;
+    }
+    return true;
+}

@@ -28,4 +28,9 @@ public:
                               const std::vector<std::string>& excludedRanges = {});
     // Takes the block down; there need not be one.
     static std::string disable();
+    // Lists the block's table; nftables refuses it when there is no table.
+    static std::string status();
+    // Whether a listing of status() shows both chains of the block dropping what
+    // they do not let through.
+    static bool isInForce(const std::string& listing);
 };

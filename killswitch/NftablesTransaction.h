@@ -9,4 +9,6 @@ class NftablesTransaction
 public:
     // False with nftables' message in error when the kernel refused the batch.
     static bool apply(const std::string& text, std::string* error);
+    // As apply, with what nftables printed (a listing) in output.
+    static bool apply(const std::string& text, std::string* output, std::string* error);
 };

@@ -59,6 +59,7 @@ Deployment::Deployment(const QString& iniFile)
     m_wireGuardServerPublicKey = text("WireGuard/serverPublicKey");
     m_wireGuardServerPort = portFrom(file, QStringLiteral("WireGuard/serverPort"), m_wireGuardServerPort);
     m_updateListAddress = text("Update/listAddress");
+    m_resolverIdentityName = text("Checks/resolverIdentityName");
 }
 
 const Deployment& Deployment::current()

@@ -26,12 +26,15 @@
 //   serverPort=55888
 //   [Update]
 //   listAddress=https://.../Updates.xml
+//   [Checks]
+//   resolverIdentityName=whoami.example.net ; the provider's resolvers answer it
+//                                           ; with their own address
 //   [Features]
 //   hasDnsProxy=true                  ; read by Brand::currentTraits, not here
 //
 // Every value has a default, used when the file or the key is missing: hosts
 // under the reserved ".invalid" domain, port 443, no CA file (the system's CAs),
-// empty tokens and server key, https://www.example.com/ for the internet check,
+// empty tokens, server key and resolver identity name, https://www.example.com/ for the internet check,
 // WireGuard port 55888, no update list and a fixed credential key. Stores
 // written with another credential key read as empty credentials.
 class Deployment
@@ -57,6 +60,9 @@ public:
     QString wireGuardServerPublicKey() const { return m_wireGuardServerPublicKey; }
     quint16 wireGuardServerPort() const { return m_wireGuardServerPort; }
     QString updateListAddress() const { return m_updateListAddress; }
+    // The name whose answer is the address of the resolver that answered; empty
+    // when the deployment has none (the DNS check then cannot be made).
+    QString resolverIdentityName() const { return m_resolverIdentityName; }
 
 private:
     QString m_dataHost;
@@ -71,4 +77,5 @@ private:
     QString m_wireGuardServerPublicKey;
     quint16 m_wireGuardServerPort = 55888;
     QString m_updateListAddress;
+    QString m_resolverIdentityName;
 };

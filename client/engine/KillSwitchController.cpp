@@ -73,8 +73,23 @@ bool KillSwitchController::isSettled() const
     return m_process->isIdle();
 }
 
+void KillSwitchController::checkBlockInForce()
+{
+    m_statusRuns.append(true);
+    m_process->startProgram({toolPath(), QStringLiteral("status"), QStringLiteral("all")});
+}
+
+bool KillSwitchController::takeStatusRun()
+{
+    return !m_statusRuns.isEmpty() && m_statusRuns.takeFirst();
+}
+
 void KillSwitchController::onKillSwitchProcessFinished(int exitCode)
 {
+    if (takeStatusRun()) {
+        emit blockStateChecked(exitCode == 0, exitCode == 0 || exitCode == NotInForceExitCode);
+        return;
+    }
     emit killSwitchFinished(exitCode == 0);
 }
 
@@ -83,11 +98,16 @@ void KillSwitchController::onKillSwitchProcessStarted() {}
 void KillSwitchController::onKillSwitchProcessFailed(QString reason)
 {
     qCritical().noquote() << objectName() + QStringLiteral(": The kill switch tool did not run: ") + reason;
+    if (takeStatusRun()) {
+        emit blockStateChecked(false, false);
+        return;
+    }
     emit killSwitchFinished(false);
 }
 
 void KillSwitchController::runTool(const QStringList& arguments)
 {
+    m_statusRuns.append(false);
     m_process->startProgram(QStringList{toolPath()} + arguments);
 }
 

@@ -33,6 +33,9 @@ public:
     // Lifts a block that an earlier GUI run left behind.
     void checkStatus();
     bool isEnabled() const { return m_enabled; }
+    // Has the tool tell whether the block is in force, without changing it; the
+    // answer comes with blockStateChecked.
+    void checkBlockInForce();
     // No tool run going and none waiting: the last request has taken effect.
     bool isSettled() const;
 
@@ -42,6 +45,9 @@ signals:
     // ok: the tool run succeeded.
     void killSwitchFinished(bool ok);
     void stateChanged(bool enabled);
+    // The answer to checkBlockInForce: inForce, or known false when the tool
+    // found no block; known is false when the tool could not tell.
+    void blockStateChecked(bool inForce, bool known);
 
 public slots:
     void onKillSwitchProcessFinished(int exitCode);
@@ -50,9 +56,16 @@ public slots:
 
 private:
     void runTool(const QStringList& arguments);
+    // Whether the run that just ended was a status query.
+    bool takeStatusRun();
     void logInfo(const QString& text) const;
 
+    // The tool's exit code when the block is not in force.
+    static constexpr int NotInForceExitCode = 3;
+
     SerialServiceProcess* m_process;
+    // Per run asked for and not ended yet, oldest first: whether it is a status query.
+    QList<bool> m_statusRuns;
     StatusSettings* m_statusSettings;
     bool m_enabled = false;
 };

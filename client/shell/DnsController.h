@@ -45,6 +45,8 @@ public:
     void switchToUser();
     void clearVpnDns();
 
+    // The tunnel's servers as the server pushed them; empty before that.
+    const DnsSettings& vpnDns() const { return m_vpnDns; }
     QStringList userDnsArguments() const { return m_userDnsArguments; }
     // checkStatus found DNS left switched by an earlier run.
     bool hasWrongStatus() const { return m_wrongStatus; }

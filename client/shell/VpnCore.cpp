@@ -15,6 +15,7 @@
 #include "ServerLookup.h"
 #include "ServiceReply.h"
 #include "SplitTunnelingRules.h"
+#include "SystemLeakProbes.h"
 #include "Utils.h"
 #include "WireGuardAccountData.h"
 #include "WireGuardClient.h"
@@ -64,6 +65,9 @@ VpnCore::VpnCore(NetworkApi* networkApi, GeneralSettings* settings, QObject* par
       m_networkApi(networkApi), m_ipRequestTimer(this),
       m_autoConnectPending(settings->connectToLastLocation()),
       m_autoReconnect(settings->autoReconnectionOnError()), m_vpnConnectionInfo(settings, this),
+      m_leakSelfTest(new LeakSelfTest(
+          new SystemLeakProbes(networkApi, &m_killSwitch, Deployment::current().resolverIdentityName(), this),
+          this)),
       m_reconnectTimer(this), m_disconnectTimer(this), m_clientFactory(makeProtocolClient),
       m_classicView(!Brand::modernBuild)
 {
@@ -503,6 +507,20 @@ void VpnCore::onConnected()
     m_vpnConnectionInfo.setOnline(true);
     m_dnsController.switchToVpn(m_vpnConnectionInfo, currentParameters().dnsType);
     m_ipRequestTimer.start(IpRequestDelayMs);
+    m_leakSelfTest->start(leakExpectation());
+}
+
+// The DNS proxy forwards to the tunnel's servers, so they answer through it too.
+LeakSelfTest::Expectation VpnCore::leakExpectation() const
+{
+    LeakSelfTest::Expectation expectation;
+    expectation.realAddress = m_realLocation.ip;
+    const bool custom = currentParameters().dnsType == DnsType::UseCustomAddresses;
+    expectation.resolvers =
+        custom ? m_settings->customDnsServers().servers() : m_dnsController.vpnDns().servers();
+    expectation.ipv6Off = !m_settings->ipv6Enabled();
+    expectation.killSwitchOn = m_killSwitch.isEnabled();
+    return expectation;
 }
 
 void VpnCore::onConnectionEnded(const QString& additionalData, bool critical)
@@ -515,6 +533,7 @@ void VpnCore::onConnectionEnded(const QString& additionalData, bool critical)
     const bool fastDown = critical && additionalData == FastDown;
 
     m_vpnConnected = false;
+    m_leakSelfTest->stop();
     m_clientOfAttempt = false;
     m_dnsProxyFallback = false;
     m_dnsController.clearVpnDns();

@@ -5,6 +5,7 @@
 #include "DnsController.h"
 #include "DnsProxyController.h"
 #include "KillSwitchController.h"
+#include "LeakSelfTest.h"
 #include "Location.h"
 #include "NetworkProtocol.h"
 #include "Server.h"
@@ -44,6 +45,7 @@ class VpnCore : public QObject
     Q_PROPERTY(QString protocolString READ protocolString NOTIFY protocolStringChanged)
     Q_PROPERTY(VpnConnectionInfo* vpnConnectionInfo READ vpnConnectionInfo CONSTANT)
     Q_PROPERTY(bool vpnConnected READ vpnConnected NOTIFY vpnConnectedChanged)
+    Q_PROPERTY(LeakSelfTest* leakSelfTest READ leakSelfTest CONSTANT)
 
 public:
     // Makes the protocol client of one attempt; the default makes the real ones.
@@ -76,6 +78,8 @@ public:
     DnsProxyController* dnsProxyController() { return &m_dnsProxyController; }
     KillSwitchController* killSwitchController() { return &m_killSwitch; }
     DnsController* dnsController() { return &m_dnsController; }
+    // Checks the protection after each Connected.
+    LeakSelfTest* leakSelfTest() { return m_leakSelfTest; }
     // The protocol client of the last attempt, or null.
     VpnClient* client() const { return m_client; }
 
@@ -140,6 +144,7 @@ private:
     NetworkProtocol::Value protocolSetting() const;
     DnsType::Value dnsTypeSetting() const;
     bool killSwitchWanted() const;
+    LeakSelfTest::Expectation leakExpectation() const;
     QList<Ipv4Range> splitTunnelingRanges(const QString& serverIp) const;
     void onSplitTunnelingChanged();
     void reconnectWithNewSettings();
@@ -190,6 +195,7 @@ private:
     // What the attempt under way keeps outside the tunnel.
     QList<Ipv4Range> m_excludedRanges;
     VpnConnectionInfo m_vpnConnectionInfo;
+    LeakSelfTest* m_leakSelfTest;
 
     // A connection attempt scheduled after an end (reconnection or server change).
     QTimer m_reconnectTimer;

@@ -209,6 +209,24 @@ private slots:
         QCOMPARE(listing(), QByteArray());
     }
 
+    // status reads the block without changing it: in force, then gone, then a
+    // table left without its dropping chain.
+    void statusTellsWhetherTheBlockIsInForce()
+    {
+        const QStringList status{QStringLiteral("status"), QStringLiteral("all")};
+        QCOMPARE(runTool(status), 3);
+        QCOMPARE(runTool({QStringLiteral("enable"), QStringLiteral("all"), Server, QString()}), 0);
+        const QByteArray before = listing();
+        QCOMPARE(runTool(status), 0);
+        QCOMPARE(listing(), before);
+        QVERIFY(m_client->run({QStringLiteral("nft"), QStringLiteral("delete"), QStringLiteral("chain"),
+                               QStringLiteral("inet"), QStringLiteral("orvane_killswitch"),
+                               QStringLiteral("output")}) == 0);
+        QCOMPARE(runTool(status), 3);
+        QCOMPARE(runTool({QStringLiteral("disable"), QStringLiteral("all")}), 0);
+        QCOMPARE(runTool(status), 3);
+    }
+
     void badArgumentsChangeNothing_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -226,6 +244,8 @@ private slots:
         QTest::newRow("Enable") << QStringList{QStringLiteral("Enable"), all, Server, QString()};
         QTest::newRow("disable alone") << QStringList{QStringLiteral("disable")};
         QTest::newRow("disable ALL") << QStringList{QStringLiteral("disable"), QStringLiteral("ALL")};
+        QTest::newRow("status alone") << QStringList{QStringLiteral("status")};
+        QTest::newRow("status all, a server") << QStringList{QStringLiteral("status"), all, Server};
         QTest::newRow("disable all now")
             << QStringList{QStringLiteral("disable"), all, QStringLiteral("now")};
         QTest::newRow("flush all") << QStringList{QStringLiteral("flush"), all};
