@@ -65,6 +65,8 @@ bool KillSwitchCommand::parse(const std::vector<std::string>& arguments, KillSwi
     KillSwitchCommand parsed;
     if (arguments[0] == "disable" && arguments.size() == 2) {
         parsed.m_action = Action::Disable;
+    } else if (arguments[0] == "status" && arguments.size() == 2) {
+        parsed.m_action = Action::Status;
     } else if (arguments[0] == "enable" && arguments.size() >= 3 && arguments.size() <= 5) {
         const std::string local = arguments.size() >= 4 ? arguments[3] : std::string();
         if (!isDottedIpv4(arguments[2]) || (!local.empty() && local != "local"))
@@ -84,7 +86,7 @@ bool KillSwitchCommand::parse(const std::vector<std::string>& arguments, KillSwi
 const char* KillSwitchCommand::usage()
 {
     return "usage: killswitch enable all IPV4-ADDRESS [local|\"\"] [IPV4-ADDRESS/LENGTH,...] | killswitch "
-           "disable all";
+           "disable all | killswitch status all";
 }
 
 bool KillSwitchCommand::isDottedIpv4(const std::string& text)

@@ -7,13 +7,14 @@
 //   enable all SERVER [local|""] [RANGES]   block all traffic but the tunnel's,
 //                                            SERVER's and that of RANGES
 //   disable all                              lift the block
+//   status all                               tell whether the block is up
 // SERVER is a dotted IPv4 address; RANGES, the networks split tunnelling keeps
 // outside the tunnel, is a comma-separated list of "ADDRESS/LENGTH" prefixes.
 // Any other argument list is no command at all.
 class KillSwitchCommand
 {
 public:
-    enum class Action { Enable, Disable };
+    enum class Action { Enable, Disable, Status };
 
     // False, leaving command as it was, when the arguments are not one of the forms above.
     static bool parse(const std::vector<std::string>& arguments, KillSwitchCommand* command);

@@ -72,3 +72,23 @@ std::string KillSwitchRuleset::disable()
 {
     return "add table " + qualifiedTable() + "\ndelete table " + qualifiedTable() + "\n";
 }
+
+std::string KillSwitchRuleset::listTables()
+{
+    return std::string("list tables ") + family + "\n";
+}
+
+bool KillSwitchRuleset::listsBlock(const std::string& listing)
+{
+    const std::string line = "table " + qualifiedTable();
+    std::size_t start = 0;
+    while (start < listing.size()) {
+        const std::size_t end = listing.find('\n', start);
+        if (listing.compare(start, (end == std::string::npos ? listing.size() : end) - start, line) == 0)
+            return true;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return false;
+}

@@ -28,4 +28,8 @@ public:
                               const std::vector<std::string>& excludedRanges = {});
     // Takes the block down; there need not be one.
     static std::string disable();
+    // Lists the tables of the block's family; listsBlock tells from that listing
+    // whether the block is up.
+    static std::string listTables();
+    static bool listsBlock(const std::string& listing);
 };

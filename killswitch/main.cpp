@@ -8,11 +8,29 @@
 
 namespace {
 
-enum ExitCode { Done = 0, FirewallRefused = 1, BadArguments = 2 };
+// The status form answers with its exit code: Done when there is no block,
+// Blocking when there is one.
+enum ExitCode { Done = 0, FirewallRefused = 1, BadArguments = 2, Blocking = 3 };
 
 std::string firstLine(const std::string& text)
 {
     return text.substr(0, text.find('\n'));
+}
+
+int reportStatus()
+{
+    std::string listing;
+    std::string error;
+    if (!NftablesTransaction::list(KillSwitchRuleset::listTables(), &listing, &error)) {
+        std::cerr << "killswitch: the firewall could not be asked: " << firstLine(error) << std::endl;
+        return FirewallRefused;
+    }
+    if (!KillSwitchRuleset::listsBlock(listing)) {
+        std::cout << "killswitch: no traffic block" << std::endl;
+        return Done;
+    }
+    std::cout << "killswitch: traffic blocked" << std::endl;
+    return Blocking;
 }
 
 } // namespace
@@ -24,6 +42,9 @@ int main(int argc, char** argv)
         std::cerr << KillSwitchCommand::usage() << std::endl;
         return BadArguments;
     }
+
+    if (command.action() == KillSwitchCommand::Action::Status)
+        return reportStatus();
 
     const bool enable = command.action() == KillSwitchCommand::Action::Enable;
     const std::string text = enable
