@@ -76,6 +76,7 @@ public:
     DnsProxyController* dnsProxyController() { return &m_dnsProxyController; }
     KillSwitchController* killSwitchController() { return &m_killSwitch; }
     DnsController* dnsController() { return &m_dnsController; }
+    StatusSettings* statusSettings() { return &m_statusSettings; }
     // The protocol client of the last attempt, or null.
     VpnClient* client() const { return m_client; }
 
