@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "Brand.h"
+#include "RestoreNetworkCommand.h"
 #include "ScaleSelection.h"
 #include "SingleInstance.h"
 #include "SysInfo.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTextStream>
 
 namespace {
 
@@ -25,6 +27,9 @@ Application::Options parseOptions(const QApplication& app)
                                      QStringLiteral("Classic view."));
     const QCommandLineOption setup({QStringLiteral("s"), QStringLiteral("setup")},
                                    QStringLiteral("Initial setup."));
+    // Handled before the window's application exists; listed here for --help.
+    parser.addOption(QCommandLineOption(QString::fromLatin1(RestoreNetworkCommand::Option).mid(2),
+                                        QStringLiteral("Restore the network without the window and exit.")));
     if (classicOptionExists)
         parser.addOption(classic);
     if (Brand::modernBuild)
@@ -37,12 +42,31 @@ Application::Options parseOptions(const QApplication& app)
     return options;
 }
 
+void setApplicationNames()
+{
+    QCoreApplication::setApplicationName(Brand::productName());
+    QCoreApplication::setOrganizationName(Brand::organizationName());
+    QCoreApplication::setOrganizationDomain(Brand::organizationDomain());
+    QCoreApplication::setApplicationVersion(SysInfo().appVersion());
+}
+
+// Needs no display: the desktop may be what is broken.
+int restoreNetwork(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    setApplicationNames();
+    QTextStream out(stdout);
+    return RestoreNetworkCommand::run(out);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     // The system's tools and shared folders, as the platform gives them to every program.
     host::initializeProcessEnvironment();
+    if (RestoreNetworkCommand::isRequested(argc, argv))
+        return restoreNetwork(argc, argv);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     ScaleSelection::applyEnvironment(650);
@@ -53,10 +77,7 @@ int main(int argc, char* argv[])
         return 0;
 
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setApplicationName(Brand::productName());
-    QApplication::setOrganizationName(Brand::organizationName());
-    QApplication::setOrganizationDomain(Brand::organizationDomain());
-    QApplication::setApplicationVersion(SysInfo().appVersion());
+    setApplicationNames();
     const Application::Options options = parseOptions(app);
 
     // Before the Application, so that an end requested during its start waits

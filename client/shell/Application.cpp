@@ -17,7 +17,9 @@
 #include "ModernTheme.h"
 #include "MultiPing.h"
 #include "NetworkApi.h"
+#include "NetworkInspection.h"
 #include "NetworkPortsListModel.h"
+#include "NetworkRestorer.h"
 #include "QmlTypes.h"
 #include "RecommendedServers.h"
 #include "ServerListModel.h"
@@ -109,6 +111,7 @@ Application::Application(const Options& options, SingleInstance* instance, QObje
     QmlTypes::registerAll(options.classicView);
     createUpdateAndTheme();
     createBackend();
+    createNetworkRestorer();
     setContextProperties();
 
     m_interfaceInfo->refresh(true);
@@ -242,6 +245,7 @@ void Application::setContextProperties()
     context->setContextProperty(QStringLiteral("logger"), Logger::instance());
     context->setContextProperty(QStringLiteral("modernUiSettings"), m_settings->modernUiSettings());
     context->setContextProperty(QStringLiteral("networkApi"), m_networkApi);
+    context->setContextProperty(QStringLiteral("networkRestorer"), m_networkRestorer);
     context->setContextProperty(QStringLiteral("qmlApp"), this);
     context->setContextProperty(QStringLiteral("settings"), m_settings);
     context->setContextProperty(QStringLiteral("sysInfo"), m_sysInfo);
@@ -295,6 +299,44 @@ void Application::createSystemTray()
             [this] { invokePage(QStringLiteral("triggerVpnState")); });
     connect(m_systemTray, &SystemTray::settingsActionClicked, this,
             [this] { invokePage(QStringLiteral("raiseSettingsWindow")); });
+    connect(m_systemTray, &SystemTray::restoreNetworkActionClicked, this, &Application::onRestoreFromTray);
+}
+
+void Application::createNetworkRestorer()
+{
+    m_networkRestorer = new NetworkRestorer(std::make_unique<NetworkInspection>(), this);
+    m_networkRestorer->setStatusSettings(m_vpnCore->statusSettings());
+    m_networkRestorer->setBusyCheck([this] { return restoreRefusal(); });
+    connect(m_networkRestorer, &NetworkRestorer::finished, this, &Application::onNetworkRestored);
+}
+
+// The restorer undoes what a connection needs, so it waits for the connection
+// to end and for the client's own protection changes to take effect.
+QString Application::restoreRefusal() const
+{
+    if (m_vpnCore->connectionState() != ConnectionState::Disconnected)
+        return tr("Disconnect first: restoring the network would undo the protection of the connection.");
+    if (!m_vpnCore->killSwitchController()->isSettled() || m_vpnCore->dnsController()->hasPendingJobs())
+        return tr("The protection is still being changed. Try again in a moment.");
+    return QString();
+}
+
+void Application::onRestoreFromTray()
+{
+    if (!m_networkRestorer->start() && m_systemTray) {
+        m_systemTray->showMessage(tr("Restore my network"),
+                                  m_networkRestorer->isRunning()
+                                      ? tr("Restoring the network is already running.")
+                                      : restoreRefusal());
+    }
+}
+
+void Application::onNetworkRestored(bool inOrder)
+{
+    if (m_systemTray)
+        m_systemTray->showMessage(tr("Restore my network"),
+                                  inOrder ? tr("Your network is in order.")
+                                          : tr("Some of your network could not be restored."));
 }
 
 void Application::checkRunnerService()

@@ -16,6 +16,7 @@ class LogListModel;
 class MultiPing;
 class NetworkApi;
 class NetworkPortsListModel;
+class NetworkRestorer;
 class QQmlApplicationEngine;
 class QWindow;
 class ServerListModel;
@@ -102,6 +103,10 @@ private:
     QString startUpError();
     void loadPages();
     void createSystemTray();
+    void createNetworkRestorer();
+    QString restoreRefusal() const;
+    void onRestoreFromTray();
+    void onNetworkRestored(bool inOrder);
     void checkRunnerService();
     void applyStartMinimized();
     void requestWireGuardData();
@@ -132,6 +137,7 @@ private:
     ServerListModel* m_serverListModel = nullptr;
     ServerListModel* m_recentModel = nullptr;
     SystemTray* m_systemTray = nullptr;
+    NetworkRestorer* m_networkRestorer = nullptr;
     QPointer<QWindow> m_mainWindow;
     QPointer<SingleInstance> m_instance;
     ConnectionState::Id m_lastState = ConnectionState::Unknown;

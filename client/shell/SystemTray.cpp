@@ -64,15 +64,18 @@ void SystemTray::createMenu()
     m_menu = new QMenu();
     m_connectDisconnectAction = new QAction(this);
     m_settingsAction = new QAction(this);
+    m_restoreNetworkAction = new QAction(this);
     m_quitAction = new QAction(this);
     retranslate();
     connect(m_connectDisconnectAction, &QAction::triggered, this,
             &SystemTray::onConnectDisconnectActionClicked);
     connect(m_settingsAction, &QAction::triggered, this, &SystemTray::onSettingsActionClicked);
+    connect(m_restoreNetworkAction, &QAction::triggered, this, &SystemTray::restoreNetworkActionClicked);
     connect(m_quitAction, &QAction::triggered, this, &SystemTray::onExitActionClicked);
 
     m_menu->addAction(m_connectDisconnectAction);
     m_menu->addAction(m_settingsAction);
+    m_menu->addAction(m_restoreNetworkAction);
     m_separator = m_menu->addSeparator();
     m_menu->addAction(m_quitAction);
 }
@@ -105,6 +108,7 @@ void SystemTray::setLoggedIn(bool loggedIn)
         return;
     m_connectDisconnectAction->setVisible(loggedIn);
     m_settingsAction->setVisible(loggedIn);
+    m_restoreNetworkAction->setVisible(loggedIn);
     m_separator->setVisible(loggedIn);
 }
 
@@ -156,6 +160,7 @@ void SystemTray::retranslate()
     if (!m_menu)
         return;
     m_settingsAction->setText(tr("Settings"));
+    m_restoreNetworkAction->setText(tr("Restore my network"));
     m_quitAction->setText(tr("Quit"));
 }
 

@@ -37,6 +37,7 @@ public:
     // For tests and the screenshots of the menu.
     QAction* connectDisconnectAction() const { return m_connectDisconnectAction; }
     QAction* quitAction() const { return m_quitAction; }
+    QAction* restoreNetworkAction() const { return m_restoreNetworkAction; }
     QMenu* menu() const { return m_menu; }
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
     bool isFlashing() const;
@@ -50,6 +51,7 @@ signals:
     void connectDisconnectActionClicked();
     void exitActionClicked();
     void settingsActionClicked();
+    void restoreNetworkActionClicked();
     void triggeredClicked();
 
 public slots:
@@ -71,6 +73,7 @@ private:
     QAction* m_connectDisconnectAction = nullptr;
     QAction* m_quitAction = nullptr;
     QAction* m_settingsAction = nullptr;
+    QAction* m_restoreNetworkAction = nullptr;
     QAction* m_separator = nullptr;
     QIcon m_icon;
     QIcon m_greyIcon;

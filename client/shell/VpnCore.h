@@ -80,6 +80,7 @@ public:
     DnsController* dnsController() { return &m_dnsController; }
     // Checks the protection after each Connected.
     LeakSelfTest* leakSelfTest() { return m_leakSelfTest; }
+    StatusSettings* statusSettings() { return &m_statusSettings; }
     // The protocol client of the last attempt, or null.
     VpnClient* client() const { return m_client; }
 

@@ -117,7 +117,11 @@ void SystemTrayTest::loggedOutLeavesOnlyQuit()
     visible.clear();
     for (QAction* action : tray.menu()->actions())
         visible << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    QCOMPARE(visible, (QStringList{"Connect", "Settings", "-", "Quit"}));
+    QCOMPARE(visible, (QStringList{"Connect", "Settings", "Restore my network", "-", "Quit"}));
+    // The restore action only re-emits: the application decides.
+    QSignalSpy restore(&tray, &SystemTray::restoreNetworkActionClicked);
+    tray.restoreNetworkAction()->trigger();
+    QCOMPARE(restore.size(), 1);
 }
 
 void SystemTrayTest::disabledMenuIgnoresClicks()

@@ -202,8 +202,16 @@ private slots:
         QCOMPARE(runTool({QStringLiteral("enable"), QStringLiteral("all"), Server}), 0);
         QCOMPARE(listing(), expectedListing(Server, false));
 
+        QCOMPARE(runTool({QStringLiteral("status"), QStringLiteral("all")}), 0);
         QCOMPARE(runTool({QStringLiteral("disable"), QStringLiteral("all")}), 0);
         QCOMPARE(listing(), QByteArray());
+        QCOMPARE(runTool({QStringLiteral("status"), QStringLiteral("all")}), 3);
+        // A table of another program is no block of this tool.
+        QVERIFY(m_client->run({QStringLiteral("nft"), QStringLiteral("add"), QStringLiteral("table"),
+                               QStringLiteral("inet"), QStringLiteral("orvane_killswitch_other")}) == 0);
+        QCOMPARE(runTool({QStringLiteral("status"), QStringLiteral("all")}), 3);
+        QVERIFY(m_client->run({QStringLiteral("nft"), QStringLiteral("delete"), QStringLiteral("table"),
+                               QStringLiteral("inet"), QStringLiteral("orvane_killswitch_other")}) == 0);
         // Nothing to lift is no failure.
         QCOMPARE(runTool({QStringLiteral("disable"), QStringLiteral("all")}), 0);
         QCOMPARE(listing(), QByteArray());
@@ -249,6 +257,8 @@ private slots:
         QTest::newRow("disable all now")
             << QStringList{QStringLiteral("disable"), all, QStringLiteral("now")};
         QTest::newRow("flush all") << QStringList{QStringLiteral("flush"), all};
+        QTest::newRow("status alone") << QStringList{QStringLiteral("status")};
+        QTest::newRow("status all now") << QStringList{QStringLiteral("status"), all, QStringLiteral("now")};
         QTest::newRow("--help") << QStringList{QStringLiteral("--help")};
         for (const char* server :
              {"",           "1.2.3",      "1.2.3.4.5", "256.1.1.1", "01.2.3.4",       "1.2.3.4 ",

@@ -126,6 +126,9 @@ Column {
             }
         }
     }
+    RestoreNetworkSection {
+        width: parent.width
+    }
     NSection {
         width: parent.width
         title: qsTr("Miscellaneous")
