@@ -126,11 +126,11 @@ bool HelperArgumentPolicy::checkConfiguration(std::string& path) const
     return true;
 }
 
-// "enable" "all" SERVER ("local" or empty) [RANGES] and "disable" "all".
+// "enable" "all" SERVER ("local" or empty) [RANGES], "disable" "all" and "status" "all".
 bool HelperArgumentPolicy::allowsKillSwitch(const std::vector<std::string>& arguments)
 {
     if (arguments.size() == 2)
-        return arguments[0] == "disable" && arguments[1] == "all";
+        return (arguments[0] == "disable" || arguments[0] == "status") && arguments[1] == "all";
     return (arguments.size() == 4 || (arguments.size() == 5 && isRangeList(arguments[4]))) &&
            arguments[0] == "enable" && arguments[1] == "all" && isIpv4Address(arguments[2]) &&
            (arguments[3] == "local" || arguments[3].empty());

@@ -510,14 +510,25 @@ void VpnCore::onConnected()
     m_leakSelfTest->start(leakExpectation());
 }
 
-// The DNS proxy forwards to the tunnel's servers, so they answer through it too.
+void VpnCore::checkForLeaks()
+{
+    if (m_state == ConnectionState::Connected)
+        m_leakSelfTest->start(leakExpectation());
+}
+
+// The DNS proxy forwards to servers of its own choice: through it, any resolver
+// but the user's own will do.
 LeakSelfTest::Expectation VpnCore::leakExpectation() const
 {
     LeakSelfTest::Expectation expectation;
     expectation.realAddress = m_realLocation.ip;
-    const bool custom = currentParameters().dnsType == DnsType::UseCustomAddresses;
-    expectation.resolvers =
-        custom ? m_settings->customDnsServers().servers() : m_dnsController.vpnDns().servers();
+    const DnsType::Value dnsType = currentParameters().dnsType;
+    if (dnsType == DnsType::UseCustomAddresses)
+        expectation.resolvers = m_settings->customDnsServers().servers();
+    else if (dnsType == DnsType::Proxy)
+        expectation.userResolvers = m_dnsController.userDnsServers();
+    else
+        expectation.resolvers = m_dnsController.vpnDns().servers();
     expectation.ipv6Off = !m_settings->ipv6Enabled();
     expectation.killSwitchOn = m_killSwitch.isEnabled();
     return expectation;

@@ -99,6 +99,8 @@ public:
     Q_INVOKABLE void connectToVpn();
     Q_INVOKABLE void disconnectFromVpn();
     Q_INVOKABLE void disableKillSwitch();
+    // Runs the leak self-test again; only while connected.
+    Q_INVOKABLE void checkForLeaks();
     Q_INVOKABLE void setSearchModeForCountry(QString contryCode);
     Q_INVOKABLE void setVpnServerIp(QString ip, QString locationText, QString country = QString());
     Q_INVOKABLE void updateFavorite(QString serverId, bool set);

@@ -305,6 +305,77 @@
     </message>
 </context>
 <context>
+    <name>LeakSelfTest</name>
+    <message>
+        <source>no answer from the server</source>
+        <translation>keine Antwort vom Server</translation>
+    </message>
+    <message>
+        <source>the address without VPN is not known</source>
+        <translation>die Adresse ohne VPN ist nicht bekannt</translation>
+    </message>
+    <message>
+        <source>no DNS server to expect</source>
+        <translation>kein erwarteter DNS-Server bekannt</translation>
+    </message>
+    <message>
+        <source>the answering server did not tell who it is</source>
+        <translation>der antwortende Server gab sich nicht zu erkennen</translation>
+    </message>
+    <message>
+        <source>the block is not in force</source>
+        <translation>die Sperre ist nicht aktiv</translation>
+    </message>
+    <message>
+        <source>the kill switch tool did not tell</source>
+        <translation>das Kill-Switch-Werkzeug gab keine Auskunft</translation>
+    </message>
+    <message>
+        <source>no answer in time</source>
+        <translation>keine Antwort in der Zeit</translation>
+    </message>
+    <message>
+        <source>Checking…</source>
+        <translation>Wird geprüft…</translation>
+    </message>
+    <message>
+        <source>Protected</source>
+        <translation>Geschützt</translation>
+    </message>
+    <message>
+        <source>Leak found: %1</source>
+        <translation>Leck gefunden: %1</translation>
+    </message>
+    <message>
+        <source>Could not check</source>
+        <translation>Prüfung nicht möglich</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>IPv6</source>
+        <translation>IPv6</translation>
+    </message>
+    <message>
+        <source>Kill switch</source>
+        <translation>Kill Switch</translation>
+    </message>
+    <message>
+        <source>Leak found</source>
+        <translation>Leck gefunden</translation>
+    </message>
+    <message>
+        <source>Not checked (switched off)</source>
+        <translation>Nicht geprüft (ausgeschaltet)</translation>
+    </message>
+</context>
+<context>
     <name>Location</name>
     <message>
         <source>Not set</source>

@@ -12,6 +12,8 @@ Item {
     signal serverListRequested()
 
     readonly property int state: vpnCore.connectionState
+    // The leak self-test; previews give a stand-in.
+    property var leakSelfTest: vpnCore.leakSelfTest
     readonly property string errorText: serviceError ? qsTr("System service is not running!")
                                                      : vpnCore.vpnConnectionInfo.vpnConnectionErrorText
 
@@ -117,6 +119,12 @@ Item {
         width: parent.width - 2 * Ui.pageMargin
         spacing: 16
 
+        // Always there, so that the connect button keeps its place when a result comes.
+        ProtectionBadge {
+            width: parent.width
+            selfTest: page.leakSelfTest
+            onDetailsRequested: leakChecks.open()
+        }
         LocationCard {
             width: parent.width
             flagSource: serverListModel.locationImageSource
@@ -157,5 +165,12 @@ Item {
             text: qsTr("Protocol: %1 · DNS: %2").arg(vpnCore.protocolString).arg(vpnCore.dnsTypeString)
         }
         AddressRow { width: parent.width }
+    }
+
+    NLeakChecksDialog {
+        id: leakChecks
+        objectName: "leakChecks"
+        selfTest: page.leakSelfTest
+        onCheckAgainRequested: vpnCore.checkForLeaks()
     }
 }
