@@ -91,14 +91,25 @@ Item {
     Item {
         id: buttonArea
         anchors.top: stateBlock.bottom
-        anchors.bottom: bottomBlock.top
+        anchors.bottom: badge.top
         width: parent.width
+    }
+    // Always there, so that the connect button keeps its place when a result comes.
+    ProtectionBadge {
+        id: badge
+        anchors.bottom: bottomBlock.top
+        anchors.bottomMargin: 8
+        x: Ui.pageMargin
+        width: parent.width - 2 * Ui.pageMargin
+        selfTest: page.leakSelfTest
+        onDetailsRequested: leakChecks.open()
     }
     ConnectButton {
         id: connectButton
         anchors.centerIn: buttonArea
-        // Room for the halo around it in short windows (the classic one is 650 high).
-        width: Math.min(160, buttonArea.height - 64)
+        // Room for the halo around it (24 on each side) in short windows (the
+        // classic one is 650 high).
+        width: Math.min(160, buttonArea.height - 48)
         height: width
         connectionState: page.state
         enabled: !page.serviceError
@@ -119,12 +130,6 @@ Item {
         width: parent.width - 2 * Ui.pageMargin
         spacing: 16
 
-        // Always there, so that the connect button keeps its place when a result comes.
-        ProtectionBadge {
-            width: parent.width
-            selfTest: page.leakSelfTest
-            onDetailsRequested: leakChecks.open()
-        }
         LocationCard {
             width: parent.width
             flagSource: serverListModel.locationImageSource
