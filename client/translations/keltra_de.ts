@@ -27,6 +27,10 @@
         <source>will be keep running in background</source>
         <translation>läuft im Hintergrund weiter</translation>
     </message>
+    <message>
+        <source>Internet blocked because %1 (%2, server %3)</source>
+        <translation>Internet gesperrt, weil %1 (%2, Server %3)</translation>
+    </message>
 </context>
 <context>
     <name>ClassicTheme</name>
@@ -723,6 +727,18 @@ Möchten Sie auf Version %1 aktualisieren?</translation>
     <message>
         <source>Your current IP</source>
         <translation>Ihre aktuelle IP</translation>
+    </message>
+    <message>
+        <source>the connection failed</source>
+        <translation>die Verbindung fehlschlug</translation>
+    </message>
+    <message>
+        <source>the connection ended unexpectedly</source>
+        <translation>die Verbindung unerwartet endete</translation>
+    </message>
+    <message>
+        <source>the VPN program stopped four times in a row</source>
+        <translation>das VPN-Programm viermal hintereinander abbrach</translation>
     </message>
 </context>
 <context>

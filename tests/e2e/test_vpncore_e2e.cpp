@@ -298,8 +298,15 @@ private slots:
         QVERIFY(killSwitchTableExists());
         // The block holds: the user's DNS server outside the tunnel is out of reach.
         QVERIFY(answeringResolver(3000) != labValue("user-dns-address"));
+        // The page shows why, and "Restore Internet" closes the event.
+        QVERIFY(m_core->internetBlocked());
+        QCOMPARE(m_core->internetBlockReason(),
+                 QStringLiteral("the VPN program stopped four times in a row"));
+        QVERIFY(m_core->internetBlockServer().contains(labValue("server-address")));
+        QVERIFY(!m_core->internetBlockTime().isEmpty());
 
         m_core->disableKillSwitch();
+        QVERIFY(!m_core->internetBlocked());
         QTRY_VERIFY_WITH_TIMEOUT(!killSwitchTableExists(), StepTimeoutMs);
         QVERIFY(resolverBecomes(labValue("user-dns-address")));
     }

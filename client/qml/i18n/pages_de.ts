@@ -15,6 +15,47 @@
     </message>
 </context>
 <context>
+    <name>InternetBlocked</name>
+    <message>
+        <location filename="../shared/InternetBlocked.js" line="12"/>
+        <source>Internet blocked because %1.</source>
+        <translation>Internet gesperrt, weil %1.</translation>
+    </message>
+    <message>
+        <location filename="../shared/InternetBlocked.js" line="14"/>
+        <source>Since %1, server %2.</source>
+        <translation>Seit %1, Server %2.</translation>
+    </message>
+    <message>
+        <location filename="../shared/InternetBlocked.js" line="15"/>
+        <source>Since %1.</source>
+        <translation>Seit %1.</translation>
+    </message>
+</context>
+<context>
+    <name>InternetBlockedPanel</name>
+    <message>
+        <location filename="../modern/InternetBlockedPanel.qml" line="28"/>
+        <source>Internet blocked</source>
+        <translation>Internet gesperrt</translation>
+    </message>
+    <message>
+        <location filename="../modern/InternetBlockedPanel.qml" line="42"/>
+        <source>The kill switch keeps everything from leaving outside the VPN.</source>
+        <translation>Der Kill Switch hält allen Verkehr außerhalb des VPN zurück.</translation>
+    </message>
+    <message>
+        <location filename="../modern/InternetBlockedPanel.qml" line="47"/>
+        <source>Restore Internet</source>
+        <translation>Internet freigeben</translation>
+    </message>
+    <message>
+        <location filename="../modern/InternetBlockedPanel.qml" line="48"/>
+        <source>Reconnect</source>
+        <translation>Neu verbinden</translation>
+    </message>
+</context>
+<context>
     <name>LocationCard</name>
     <message>
         <location filename="../modern/LocationCard.qml" line="15"/>
@@ -844,47 +885,47 @@
 <context>
     <name>VpnPage</name>
     <message>
-        <location filename="../modern/VpnPage.qml" line="17"/>
+        <location filename="../modern/VpnPage.qml" line="19"/>
         <source>System service is not running!</source>
         <translation>Der Systemdienst läuft nicht!</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="54"/>
+        <location filename="../modern/VpnPage.qml" line="56"/>
         <source>Menu</source>
         <translation>Menü</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="85"/>
+        <location filename="../modern/VpnPage.qml" line="87"/>
         <source>Your traffic goes through %1</source>
         <translation>Ihr Verkehr läuft über %1</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="86"/>
+        <location filename="../modern/VpnPage.qml" line="88"/>
         <source>Connecting to %1</source>
         <translation>Verbinde mit %1</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="87"/>
+        <location filename="../modern/VpnPage.qml" line="89"/>
         <source>Your connection is not private</source>
         <translation>Ihre Verbindung ist nicht privat</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="144"/>
+        <location filename="../modern/VpnPage.qml" line="160"/>
         <source>Connection time</source>
         <translation>Verbindungsdauer</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="150"/>
+        <location filename="../modern/VpnPage.qml" line="166"/>
         <source>Received</source>
         <translation>Empfangen</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="156"/>
+        <location filename="../modern/VpnPage.qml" line="172"/>
         <source>Sent</source>
         <translation>Gesendet</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="165"/>
+        <location filename="../modern/VpnPage.qml" line="181"/>
         <source>Protocol: %1 · DNS: %2</source>
         <translation>Protokoll: %1 · DNS: %2</translation>
     </message>
@@ -892,39 +933,39 @@
 <context>
     <name>main</name>
     <message>
-        <location filename="../classic/main.qml" line="89"/>
-        <location filename="../classic/main.qml" line="98"/>
+        <location filename="../classic/main.qml" line="90"/>
+        <location filename="../classic/main.qml" line="99"/>
         <source>Server list</source>
         <translation>Serverliste</translation>
     </message>
     <message>
-        <location filename="../classic/main.qml" line="90"/>
-        <location filename="../classic/main.qml" line="117"/>
+        <location filename="../classic/main.qml" line="91"/>
+        <location filename="../classic/main.qml" line="118"/>
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location filename="../classic/main.qml" line="91"/>
+        <location filename="../classic/main.qml" line="92"/>
         <source>Feedback</source>
         <translation>Feedback</translation>
     </message>
     <message>
-        <location filename="../classic/main.qml" line="92"/>
+        <location filename="../classic/main.qml" line="93"/>
         <source>About</source>
         <translation>Info</translation>
     </message>
     <message>
-        <location filename="../classic/main.qml" line="93"/>
+        <location filename="../classic/main.qml" line="94"/>
         <source>Quit</source>
         <translation>Beenden</translation>
     </message>
     <message>
-        <location filename="../classic/main.qml" line="130"/>
+        <location filename="../classic/main.qml" line="131"/>
         <source>General</source>
         <translation>Allgemein</translation>
     </message>
     <message>
-        <location filename="../classic/main.qml" line="131"/>
+        <location filename="../classic/main.qml" line="132"/>
         <source>Advanced</source>
         <translation>Erweitert</translation>
     </message>

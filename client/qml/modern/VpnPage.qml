@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "n.controls"
 import "../shared/VpnConnectionHandler.js" as Handler
+import "../shared/InternetBlocked.js" as Blocked
 
 // The VPN page: am I protected, the connect button, where to, and what flows.
 Item {
@@ -12,6 +13,7 @@ Item {
     signal serverListRequested()
 
     readonly property int state: vpnCore.connectionState
+    readonly property bool internetBlocked: Blocked.isShown(vpnCore)
     // The leak self-test; previews give a stand-in.
     property var leakSelfTest: vpnCore.leakSelfTest
     readonly property string errorText: serviceError ? qsTr("System service is not running!")
@@ -94,6 +96,14 @@ Item {
         anchors.bottom: badge.top
         width: parent.width
     }
+    InternetBlockedPanel {
+        visible: page.internetBlocked
+        anchors.verticalCenter: buttonArea.verticalCenter
+        x: Ui.pageMargin
+        width: parent.width - 2 * Ui.pageMargin
+        onReconnectRequested: Blocked.reconnect(qmlApp, vpnCore, page.showMessage)
+        onRestoreRequested: Blocked.restore(vpnCore, logger)
+    }
     // Always there, so that the connect button keeps its place when a result comes.
     ProtectionBadge {
         id: badge
@@ -112,6 +122,7 @@ Item {
         width: Math.min(160, buttonArea.height - 48)
         height: width
         connectionState: page.state
+        visible: !page.internetBlocked
         enabled: !page.serviceError
         onClicked: page.pressConnect()
         NToolTip {

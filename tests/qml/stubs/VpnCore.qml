@@ -8,6 +8,10 @@ QtObject {
     property string protocolString: "OpenVPN (UDP)"
     property string dnsTypeString: "Automatically"
     property var calls: []
+    property bool internetBlocked: false
+    property string internetBlockReason: ""
+    property string internetBlockTime: ""
+    property string internetBlockServer: ""
     signal killSwitchEventActivated()
 
     property QtObject currentLocation: QtObject {
