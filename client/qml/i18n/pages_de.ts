@@ -35,22 +35,20 @@
 <context>
     <name>InternetBlockedPanel</name>
     <message>
-        <location filename="../modern/InternetBlockedPanel.qml" line="28"/>
         <source>Internet blocked</source>
-        <translation>Internet gesperrt</translation>
+        <translation type="vanished">Internet gesperrt</translation>
     </message>
     <message>
-        <location filename="../modern/InternetBlockedPanel.qml" line="42"/>
         <source>The kill switch keeps everything from leaving outside the VPN.</source>
-        <translation>Der Kill Switch hält allen Verkehr außerhalb des VPN zurück.</translation>
+        <translation type="vanished">Der Kill Switch hält allen Verkehr außerhalb des VPN zurück.</translation>
     </message>
     <message>
-        <location filename="../modern/InternetBlockedPanel.qml" line="47"/>
+        <location filename="../modern/InternetBlockedPanel.qml" line="44"/>
         <source>Restore Internet</source>
         <translation>Internet freigeben</translation>
     </message>
     <message>
-        <location filename="../modern/InternetBlockedPanel.qml" line="48"/>
+        <location filename="../modern/InternetBlockedPanel.qml" line="45"/>
         <source>Reconnect</source>
         <translation>Neu verbinden</translation>
     </message>
@@ -885,47 +883,52 @@
 <context>
     <name>VpnPage</name>
     <message>
-        <location filename="../modern/VpnPage.qml" line="19"/>
+        <location filename="../modern/VpnPage.qml" line="22"/>
         <source>System service is not running!</source>
         <translation>Der Systemdienst läuft nicht!</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="56"/>
+        <location filename="../modern/VpnPage.qml" line="59"/>
         <source>Menu</source>
         <translation>Menü</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="87"/>
+        <location filename="../modern/VpnPage.qml" line="76"/>
+        <source>Connected, not protected</source>
+        <translation>Verbunden, nicht geschützt</translation>
+    </message>
+    <message>
+        <location filename="../modern/VpnPage.qml" line="90"/>
         <source>Your traffic goes through %1</source>
         <translation>Ihr Verkehr läuft über %1</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="88"/>
+        <location filename="../modern/VpnPage.qml" line="91"/>
         <source>Connecting to %1</source>
         <translation>Verbinde mit %1</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="89"/>
+        <location filename="../modern/VpnPage.qml" line="92"/>
         <source>Your connection is not private</source>
         <translation>Ihre Verbindung ist nicht privat</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="160"/>
+        <location filename="../modern/VpnPage.qml" line="163"/>
         <source>Connection time</source>
         <translation>Verbindungsdauer</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="166"/>
+        <location filename="../modern/VpnPage.qml" line="169"/>
         <source>Received</source>
         <translation>Empfangen</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="172"/>
+        <location filename="../modern/VpnPage.qml" line="175"/>
         <source>Sent</source>
         <translation>Gesendet</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="181"/>
+        <location filename="../modern/VpnPage.qml" line="184"/>
         <source>Protocol: %1 · DNS: %2</source>
         <translation>Protokoll: %1 · DNS: %2</translation>
     </message>

@@ -16,6 +16,9 @@ Item {
     readonly property bool internetBlocked: Blocked.isShown(vpnCore)
     // The leak self-test; previews give a stand-in.
     property var leakSelfTest: vpnCore.leakSelfTest
+    // Connected, but the self-test found a leak: the page must not say "Protected".
+    readonly property bool leakFound: state === Handler.Connected && leakSelfTest !== null
+                                      && leakSelfTest !== undefined && leakSelfTest.status === 3
     readonly property string errorText: serviceError ? qsTr("System service is not running!")
                                                      : vpnCore.vpnConnectionInfo.vpnConnectionErrorText
 
@@ -70,8 +73,11 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             role: "state"
-            text: Handler.stateTitle(page.state)
-            color: page.state === Handler.Connected ? Ui.connected : Ui.text
+            // Long titles (German, the classic window) shrink instead of being cut.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: Ui.titleSize
+            text: page.leakFound ? qsTr("Connected, not protected") : Handler.stateTitle(page.state)
+            color: page.leakFound ? Ui.warning : page.state === Handler.Connected ? Ui.connected : Ui.text
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
