@@ -229,6 +229,7 @@ void Application::createBackend()
             &VpnCore::onServiceControllerProcessOutput);
     connect(m_vpnCore, &VpnCore::connectionStateChanged, this, &Application::onConnectionStateChanged);
     connect(m_vpnCore, &VpnCore::killSwitchEventActivated, this, &Application::onKillSwitchEventActivated);
+    connect(m_vpnCore, &VpnCore::internetBlockChanged, this, &Application::updateToolTip);
     connect(this, &Application::userLogged, m_vpnCore, &VpnCore::onUserLogged);
     for (ServerListModel* model : {m_recommendedModel, m_serverListModel, m_recentModel})
         connect(model, &ServerListModel::serverIpChanged, this, &Application::onServerIpAnnounced);
@@ -586,18 +587,37 @@ void Application::onConnectionStateChanged(ConnectionState::Id state)
         return;
     const ConnectionState::Id previous = m_lastState;
     m_lastState = state;
-    QString message;
-    if (state == ConnectionState::Disconnected)
-        message = tr("Disconnected");
-    else if (state == ConnectionState::Connected)
-        message = tr("Connected");
-    QString toolTip = message;
-    const Location* location = m_vpnCore->currentLocation();
-    if (state == ConnectionState::Connected && location && !location->countryCode().isEmpty())
-        toolTip += QStringLiteral(": %1").arg(location->countryAndCity());
-    m_systemTray->setToolTip(toolTip);
+    updateToolTip();
+    const QString message = stateMessage(state);
     if (m_settings->showNotifications() && previous != ConnectionState::Unknown)
         m_systemTray->showMessage(QString(), message);
+}
+
+QString Application::stateMessage(ConnectionState::Id state)
+{
+    if (state == ConnectionState::Disconnected)
+        return tr("Disconnected");
+    if (state == ConnectionState::Connected)
+        return tr("Connected");
+    return QString();
+}
+
+// A block that stays after an unasked end says so in the tool tip too.
+void Application::updateToolTip()
+{
+    if (!m_systemTray)
+        return;
+    if (m_vpnCore->internetBlocked()) {
+        m_systemTray->setToolTip(tr("Internet blocked because %1 (%2, server %3)")
+                                     .arg(m_vpnCore->internetBlockReason(), m_vpnCore->internetBlockTime(),
+                                          m_vpnCore->internetBlockServer()));
+        return;
+    }
+    QString toolTip = stateMessage(m_lastState);
+    const Location* location = m_vpnCore->currentLocation();
+    if (m_lastState == ConnectionState::Connected && location && !location->countryCode().isEmpty())
+        toolTip += QStringLiteral(": %1").arg(location->countryAndCity());
+    m_systemTray->setToolTip(toolTip);
 }
 
 void Application::onMessageReceived(const QString&)

@@ -87,6 +87,7 @@ public slots:
     void onServerIpAnnounced(const QString& serverIp);
     void onConnectionStateChanged(ConnectionState::Id state);
     void onKillSwitchEventActivated() { onTriggeredClicked(); }
+    void updateToolTip();
     void onMessageReceived(const QString& message);
     void onTriggeredClicked();
     void onShowMinimizedMessage();
@@ -94,6 +95,7 @@ public slots:
     void onExitActionClicked();
 
 private:
+    static QString stateMessage(ConnectionState::Id state);
     void logStartLines() const;
     void initializeSettings();
     void createServiceController();

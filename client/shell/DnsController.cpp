@@ -75,6 +75,20 @@ void DnsController::loadUserDns()
     logInfo(QStringLiteral("User DNS: (%1)").arg(m_userDnsArguments.join(QStringLiteral(", "))));
 }
 
+QStringList DnsController::userDnsServers() const
+{
+    QStringList servers;
+    for (const QString& argument : m_userDnsArguments) {
+        const QStringList adapterServers =
+            argument.mid(argument.indexOf(QLatin1Char('@')) + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString& server : adapterServers) {
+            if (!servers.contains(server))
+                servers << server;
+        }
+    }
+    return servers;
+}
+
 void DnsController::onDnsServerAddressesPushed(DnsSettings m_dnsVpnSettingsIpv4, DnsSettings)
 {
     m_vpnDns = m_dnsVpnSettingsIpv4;

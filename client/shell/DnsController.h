@@ -48,6 +48,8 @@ public:
     // The tunnel's servers as the server pushed them; empty before that.
     const DnsSettings& vpnDns() const { return m_vpnDns; }
     QStringList userDnsArguments() const { return m_userDnsArguments; }
+    // The servers of userDnsArguments, each once.
+    QStringList userDnsServers() const;
     // checkStatus found DNS left switched by an earlier run.
     bool hasWrongStatus() const { return m_wrongStatus; }
     static QString helperPath();

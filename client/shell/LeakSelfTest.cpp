@@ -99,7 +99,9 @@ void LeakSelfTest::onPublicAddress(const QString& address)
 
 void LeakSelfTest::onResolverIdentity(const QStringList& addresses)
 {
-    if (m_expectation.resolvers.isEmpty()) {
+    const QStringList& named = m_expectation.resolvers;
+    const QStringList& outside = m_expectation.userResolvers;
+    if (named.isEmpty() && outside.isEmpty()) {
         record(Dns, Unknown, tr("no DNS server to expect"));
         return;
     }
@@ -107,13 +109,10 @@ void LeakSelfTest::onResolverIdentity(const QStringList& addresses)
         record(Dns, Unknown, tr("the answering server did not tell who it is"));
         return;
     }
-    for (const QString& address : addresses) {
-        if (m_expectation.resolvers.contains(address)) {
-            record(Dns, Passed, address);
-            return;
-        }
-    }
-    record(Dns, Leak, addresses.join(QStringLiteral(", ")));
+    bool expected = false;
+    for (const QString& address : addresses)
+        expected = expected || (named.isEmpty() ? !outside.contains(address) : named.contains(address));
+    record(Dns, expected ? Passed : Leak, addresses.join(QStringLiteral(", ")));
 }
 
 void LeakSelfTest::onIpv6Exposure(const QStringList& addresses)

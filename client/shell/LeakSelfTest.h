@@ -35,9 +35,11 @@ public:
     {
         // The public address recorded while disconnected; empty when unknown.
         QString realAddress;
-        // The resolvers the DNS choice names: the tunnel's, the custom ones, or
-        // those the DNS proxy forwards to.
+        // The resolvers the DNS choice names: the tunnel's or the custom ones.
         QStringList resolvers;
+        // The user's own resolvers. Without resolvers named (the DNS proxy picks
+        // its own), an answer from one of these is the leak, any other passes.
+        QStringList userResolvers;
         bool ipv6Off = true;
         bool killSwitchOn = false;
     };

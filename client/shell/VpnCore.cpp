@@ -21,6 +21,7 @@
 #include "WireGuardClient.h"
 
 #include <QDebug>
+#include <QTime>
 
 namespace {
 
@@ -168,6 +169,7 @@ bool VpnCore::startAttempt()
     m_pendingPort = 0;
     m_killSwitchPending = protection;
     m_excludedRanges = splitTunnelingRanges(serverIp);
+    setInternetBlock(QString());
     if (protection) {
         m_killSwitchEventRaised = false;
         m_statusSettings.setKillswitchActivated(true);
@@ -418,6 +420,21 @@ void VpnCore::disableKillSwitch()
         return;
     }
     m_killSwitch.disableIfEnabled();
+    setInternetBlock(QString());
+}
+
+void VpnCore::setInternetBlock(const QString& reason)
+{
+    if (reason.isEmpty() && m_internetBlockReason.isEmpty())
+        return;
+    m_internetBlockReason = reason;
+    m_internetBlockTime =
+        reason.isEmpty() ? QString() : QTime::currentTime().toString(QStringLiteral("hh:mm"));
+    const Server server = currentServer();
+    m_internetBlockServer = reason.isEmpty()   ? QString()
+                            : server.isEmpty() ? m_vpnConnectionInfo.selectedServerIp()
+                                               : QStringLiteral("%1 (%2)").arg(server.name, server.ip);
+    emit internetBlockChanged();
 }
 
 // --- the state machine ---------------------------------------------------------
@@ -510,14 +527,25 @@ void VpnCore::onConnected()
     m_leakSelfTest->start(leakExpectation());
 }
 
-// The DNS proxy forwards to the tunnel's servers, so they answer through it too.
+void VpnCore::checkForLeaks()
+{
+    if (m_state == ConnectionState::Connected)
+        m_leakSelfTest->start(leakExpectation());
+}
+
+// The DNS proxy forwards to servers of its own choice: through it, any resolver
+// but the user's own will do.
 LeakSelfTest::Expectation VpnCore::leakExpectation() const
 {
     LeakSelfTest::Expectation expectation;
     expectation.realAddress = m_realLocation.ip;
-    const bool custom = currentParameters().dnsType == DnsType::UseCustomAddresses;
-    expectation.resolvers =
-        custom ? m_settings->customDnsServers().servers() : m_dnsController.vpnDns().servers();
+    const DnsType::Value dnsType = currentParameters().dnsType;
+    if (dnsType == DnsType::UseCustomAddresses)
+        expectation.resolvers = m_settings->customDnsServers().servers();
+    else if (dnsType == DnsType::Proxy)
+        expectation.userResolvers = m_dnsController.userDnsServers();
+    else
+        expectation.resolvers = m_dnsController.vpnDns().servers();
     expectation.ipv6Off = !m_settings->ipv6Enabled();
     expectation.killSwitchOn = m_killSwitch.isEnabled();
     return expectation;
@@ -534,6 +562,9 @@ void VpnCore::onConnectionEnded(const QString& additionalData, bool critical)
 
     m_vpnConnected = false;
     m_leakSelfTest->stop();
+    m_lastEndReason = critical && !additionalData.isEmpty() && additionalData != CrashExit
+                          ? tr("the connection failed")
+                          : tr("the connection ended unexpectedly");
     m_clientOfAttempt = false;
     m_dnsProxyFallback = false;
     m_dnsController.clearVpnDns();
@@ -563,6 +594,7 @@ void VpnCore::onConnectionEnded(const QString& additionalData, bool critical)
             ++m_reconnectAttempts;
             if (m_reconnectAttempts >= 4) {
                 logCritical(QStringLiteral("Can't reconnect after 3 attempts..."));
+                m_lastEndReason = tr("the VPN program stopped four times in a row");
                 m_reconnectAttempts = 0;
             } else {
                 logInfo(QStringLiteral("Going to reconnection...%1").arg(m_reconnectAttempts));
@@ -632,6 +664,7 @@ void VpnCore::settleKillSwitch()
         return;
     m_killSwitchEventRaised = true;
     logWarning(banner(QStringLiteral("Kill switch event!")));
+    setInternetBlock(m_lastEndReason);
     emit killSwitchEventActivated();
 }
 

@@ -46,6 +46,12 @@ class VpnCore : public QObject
     Q_PROPERTY(VpnConnectionInfo* vpnConnectionInfo READ vpnConnectionInfo CONSTANT)
     Q_PROPERTY(bool vpnConnected READ vpnConnected NOTIFY vpnConnectedChanged)
     Q_PROPERTY(LeakSelfTest* leakSelfTest READ leakSelfTest CONSTANT)
+    // The block that stays after an end the user did not ask for: why, when and
+    // on which server; empty texts when there is none.
+    Q_PROPERTY(bool internetBlocked READ internetBlocked NOTIFY internetBlockChanged)
+    Q_PROPERTY(QString internetBlockReason READ internetBlockReason NOTIFY internetBlockChanged)
+    Q_PROPERTY(QString internetBlockTime READ internetBlockTime NOTIFY internetBlockChanged)
+    Q_PROPERTY(QString internetBlockServer READ internetBlockServer NOTIFY internetBlockChanged)
 
 public:
     // Makes the protocol client of one attempt; the default makes the real ones.
@@ -81,6 +87,10 @@ public:
     // Checks the protection after each Connected.
     LeakSelfTest* leakSelfTest() { return m_leakSelfTest; }
     StatusSettings* statusSettings() { return &m_statusSettings; }
+    bool internetBlocked() const { return !m_internetBlockReason.isEmpty(); }
+    QString internetBlockReason() const { return m_internetBlockReason; }
+    QString internetBlockTime() const { return m_internetBlockTime; }
+    QString internetBlockServer() const { return m_internetBlockServer; }
     // The protocol client of the last attempt, or null.
     VpnClient* client() const { return m_client; }
 
@@ -100,6 +110,8 @@ public:
     Q_INVOKABLE void connectToVpn();
     Q_INVOKABLE void disconnectFromVpn();
     Q_INVOKABLE void disableKillSwitch();
+    // Runs the leak self-test again; only while connected.
+    Q_INVOKABLE void checkForLeaks();
     Q_INVOKABLE void setSearchModeForCountry(QString contryCode);
     Q_INVOKABLE void setVpnServerIp(QString ip, QString locationText, QString country = QString());
     Q_INVOKABLE void updateFavorite(QString serverId, bool set);
@@ -111,6 +123,7 @@ signals:
     void currentLocationChanged(const Location* location);
     void dnsTypeStringChanged(QString text);
     void killSwitchEventActivated();
+    void internetBlockChanged();
     void protocolStringChanged(QString text);
     void vpnConnectedChanged(bool connected);
 
@@ -160,6 +173,7 @@ private:
     void onReconnectTimerEvent();
     void onDisconnectTimeout();
     void settleKillSwitch();
+    void setInternetBlock(const QString& reason);
     void onKillSwitchFinished(bool ok);
     void onDnsProxyFailed();
     void startAutoConnection();
@@ -217,6 +231,11 @@ private:
     ushort m_pendingPort = 0;
     // The user has been told that the block stays.
     bool m_killSwitchEventRaised = false;
+    // Why the last connection ended, for the user when the block stays.
+    QString m_lastEndReason;
+    QString m_internetBlockReason;
+    QString m_internetBlockTime;
+    QString m_internetBlockServer;
     // The DNS proxy did not come up; this connection uses the tunnel's DNS instead.
     bool m_dnsProxyFallback = false;
 };

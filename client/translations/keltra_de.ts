@@ -27,6 +27,10 @@
         <source>will be keep running in background</source>
         <translation>läuft im Hintergrund weiter</translation>
     </message>
+    <message>
+        <source>Internet blocked because %1 (%2, server %3)</source>
+        <translation>Internet gesperrt, weil %1 (%2, Server %3)</translation>
+    </message>
 </context>
 <context>
     <name>ClassicTheme</name>
@@ -302,6 +306,77 @@
     <message>
         <source>Couldn&apos;t detect any system tray on this system.</source>
         <translation>Auf diesem System wurde kein Infobereich gefunden.</translation>
+    </message>
+</context>
+<context>
+    <name>LeakSelfTest</name>
+    <message>
+        <source>no answer from the server</source>
+        <translation>keine Antwort vom Server</translation>
+    </message>
+    <message>
+        <source>the address without VPN is not known</source>
+        <translation>die Adresse ohne VPN ist nicht bekannt</translation>
+    </message>
+    <message>
+        <source>no DNS server to expect</source>
+        <translation>kein erwarteter DNS-Server bekannt</translation>
+    </message>
+    <message>
+        <source>the answering server did not tell who it is</source>
+        <translation>der antwortende Server gab sich nicht zu erkennen</translation>
+    </message>
+    <message>
+        <source>the block is not in force</source>
+        <translation>die Sperre ist nicht aktiv</translation>
+    </message>
+    <message>
+        <source>the kill switch tool did not tell</source>
+        <translation>das Kill-Switch-Werkzeug gab keine Auskunft</translation>
+    </message>
+    <message>
+        <source>no answer in time</source>
+        <translation>keine Antwort in der Zeit</translation>
+    </message>
+    <message>
+        <source>Checking…</source>
+        <translation>Wird geprüft…</translation>
+    </message>
+    <message>
+        <source>Protected</source>
+        <translation>Geschützt</translation>
+    </message>
+    <message>
+        <source>Leak found: %1</source>
+        <translation>Leck gefunden: %1</translation>
+    </message>
+    <message>
+        <source>Could not check</source>
+        <translation>Prüfung nicht möglich</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>IPv6</source>
+        <translation>IPv6</translation>
+    </message>
+    <message>
+        <source>Kill switch</source>
+        <translation>Kill Switch</translation>
+    </message>
+    <message>
+        <source>Leak found</source>
+        <translation>Leck gefunden</translation>
+    </message>
+    <message>
+        <source>Not checked (switched off)</source>
+        <translation>Nicht geprüft (ausgeschaltet)</translation>
     </message>
 </context>
 <context>
@@ -652,6 +727,18 @@ Möchten Sie auf Version %1 aktualisieren?</translation>
     <message>
         <source>Your current IP</source>
         <translation>Ihre aktuelle IP</translation>
+    </message>
+    <message>
+        <source>the connection failed</source>
+        <translation>die Verbindung fehlschlug</translation>
+    </message>
+    <message>
+        <source>the connection ended unexpectedly</source>
+        <translation>die Verbindung unerwartet endete</translation>
+    </message>
+    <message>
+        <source>the VPN program stopped four times in a row</source>
+        <translation>das VPN-Programm viermal hintereinander abbrach</translation>
     </message>
 </context>
 <context>

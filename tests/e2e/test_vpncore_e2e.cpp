@@ -4,6 +4,7 @@
 
 #include "Deployment.h"
 #include "GeneralSettings.h"
+#include "LeakSelfTest.h"
 #include "NetworkApi.h"
 #include "PortTable.h"
 #include "ServiceController.h"
@@ -49,6 +50,14 @@ Server labServer(const QString& ip, const QString& city)
     server.city = city;
     server.name = QStringLiteral("de.orvane.lab");
     return server;
+}
+
+// The namespace's resolv.conf is a bind mount: written in place.
+bool pointResolverAt(const QString& address)
+{
+    QFile file(QStringLiteral("/etc/resolv.conf"));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(QStringLiteral("nameserver %1\n").arg(address).toLatin1()) > 0;
 }
 
 bool killSwitchTableExists()
@@ -150,9 +159,10 @@ private slots:
         QVERIFY2(m_controller->isConnected() || connected.wait(StepTimeoutMs),
                  "The runner service is not reachable");
 
-        // No backend here: the public address stays unknown.
-        m_api = std::make_unique<NetworkApi>(Deployment(m_configFolder.filePath(QStringLiteral("none.ini"))));
-        m_api->stop();
+        // The lab backend beyond the client's network: reached through the tunnel
+        // while connected, through the veth otherwise.
+        m_api =
+            std::make_unique<NetworkApi>(Deployment(QStringLiteral(ORVANE_DEPLOYMENT_DIR "/deployment.ini")));
         connect(m_controller.get(), &ServiceController::processOutput, this,
                 &TestVpnCoreEndToEnd::onServiceOutput);
     }
@@ -288,10 +298,71 @@ private slots:
         QVERIFY(killSwitchTableExists());
         // The block holds: the user's DNS server outside the tunnel is out of reach.
         QVERIFY(answeringResolver(3000) != labValue("user-dns-address"));
+        // The page shows why, and "Restore Internet" closes the event.
+        QVERIFY(m_core->internetBlocked());
+        QCOMPARE(m_core->internetBlockReason(),
+                 QStringLiteral("the VPN program stopped four times in a row"));
+        QVERIFY(m_core->internetBlockServer().contains(labValue("server-address")));
+        QVERIFY(!m_core->internetBlockTime().isEmpty());
 
         m_core->disableKillSwitch();
+        QVERIFY(!m_core->internetBlocked());
         QTRY_VERIFY_WITH_TIMEOUT(!killSwitchTableExists(), StepTimeoutMs);
         QVERIFY(resolverBecomes(labValue("user-dns-address")));
+    }
+
+    void selfTestFindsProtectionAndLeaks_data()
+    {
+        QTest::addColumn<int>("dnsType");
+        QTest::addColumn<bool>("killSwitch");
+        QTest::addColumn<QString>("leak");
+        QTest::addColumn<QString>("leakText");
+        QTest::newRow("tunnel DNS, kill switch table removed")
+            << int(DnsType::ObtainAutomatically) << true << "kill switch"
+            << "Leak found: Kill switch";
+        QTest::newRow("tunnel DNS, DNS forced outside the tunnel")
+            << int(DnsType::ObtainAutomatically) << false << "DNS"
+            << "Leak found: DNS";
+        QTest::newRow("custom servers")
+            << int(DnsType::UseCustomAddresses) << false << QString() << QString();
+        QTest::newRow("DNS proxy") << int(DnsType::Proxy) << false << QString() << QString();
+    }
+
+    // The self-test after Connected finds the protection; after the lab is made
+    // to leak by hand, a new run names the leak.
+    void selfTestFindsProtectionAndLeaks()
+    {
+        QFETCH(int, dnsType);
+        QFETCH(bool, killSwitch);
+        QFETCH(QString, leak);
+        QFETCH(QString, leakText);
+        useProtocol(NetworkProtocol::OpenVpnUdp, int(PortTable::udpPorts().indexOf(1194)));
+        m_settings->setKillswitchEnabled(killSwitch);
+        m_settings->setUseCustomDnsServerAddresses({labValue("custom-dns-address")});
+        m_settings->setDnsType(DnsType::Value(dnsType));
+        m_core->requestCurrentIpAddress(0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_core->currentLocation()->ip(), labValue("client-address"), StepTimeoutMs);
+
+        LeakSelfTest* selfTest = m_core->leakSelfTest();
+        QVERIFY2(connectCore(), qPrintable(clientError()));
+        QCOMPARE(selfTest->status(), int(LeakSelfTest::Checking));
+        QTRY_VERIFY_WITH_TIMEOUT(selfTest->status() != LeakSelfTest::Checking, ConnectTimeoutMs);
+        QCOMPARE(selfTest->statusText(), QStringLiteral("Protected"));
+        if (leak.isEmpty())
+            return;
+
+        if (leak == QLatin1String("DNS")) {
+            QVERIFY(pointResolverAt(labValue("user-dns-address")));
+        } else {
+            QProcess nft;
+            nft.start(QStringLiteral("nft"), {QStringLiteral("delete"), QStringLiteral("table"),
+                                              QStringLiteral("inet"), QStringLiteral("orvane_killswitch")});
+            QVERIFY(nft.waitForFinished(StepTimeoutMs) && nft.exitCode() == 0);
+        }
+        m_core->checkForLeaks();
+        QCOMPARE(selfTest->status(), int(LeakSelfTest::Checking));
+        QTRY_VERIFY_WITH_TIMEOUT(selfTest->status() != LeakSelfTest::Checking, ConnectTimeoutMs);
+        QCOMPARE(selfTest->statusText(), leakText);
     }
 
     void customDnsServersWhileConnected()
@@ -334,7 +405,10 @@ private slots:
 int main(int argc, char** argv)
 {
     return LabTestProgram::run<TestVpnCoreEndToEnd>(argc, argv, [](LabSession& lab) {
-        return lab.startWireGuardServer(WireGuardTunnelAddress) ? QString() : lab.errorText();
+        const bool started = lab.startWireGuardServer(WireGuardTunnelAddress) &&
+                             lab.startBackend(QStringLiteral(LAB_BACKEND_PROGRAM),
+                                              lab.labValue(QStringLiteral("lab-host-address")));
+        return started ? QString() : lab.errorText();
     });
 }
 

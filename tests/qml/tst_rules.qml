@@ -5,9 +5,61 @@ import "../../client/qml/shared/InputRules.js" as Rules
 import "../../client/qml/shared/LogLine.js" as LogLine
 import "../../client/qml/shared/TextFit.js" as TextFit
 import "../../client/qml/shared/SettingsRules.js" as SettingsRules
+import "../../client/qml/shared/InternetBlocked.js" as Blocked
 
 TestCase {
     name: "Rules"
+
+    function test_internetBlockedShown_data() {
+        return [
+            { tag: "blocked, disconnected", blocked: true, state: 0, shown: true },
+            { tag: "blocked, a new attempt connecting", blocked: true, state: 2, shown: false },
+            { tag: "blocked, connected again", blocked: true, state: 3, shown: false },
+            { tag: "no block", blocked: false, state: 0, shown: false },
+        ]
+    }
+    function test_internetBlockedShown(data) {
+        compare(Blocked.isShown({ internetBlocked: data.blocked, connectionState: data.state }), data.shown)
+    }
+
+    function test_internetBlockedExplanation_data() {
+        return [
+            { tag: "all known", time: "14:32", server: "lab (10.77.0.1)",
+              text: "Internet blocked because the VPN program stopped. Since 14:32, server lab (10.77.0.1)." },
+            { tag: "no server", time: "14:32", server: "", text: "Internet blocked because the VPN program stopped. Since 14:32." },
+            { tag: "no time", time: "", server: "lab", text: "Internet blocked because the VPN program stopped." },
+        ]
+    }
+    function test_internetBlockedExplanation(data) {
+        compare(Blocked.explanation("the VPN program stopped", data.time, data.server), data.text)
+    }
+
+    // Restore lifts the block; Reconnect is the connect button's press, which
+    // also refuses while another program's tunnel exists.
+    function test_internetBlockedButtons_data() {
+        return [
+            { tag: "restore", button: "restore", exists: false, calls: "disableKillSwitch", logged: 1 },
+            { tag: "reconnect", button: "reconnect", exists: false, calls: "connectToVpn", logged: 0 },
+            { tag: "reconnect beside another tunnel", button: "reconnect", exists: true, calls: "", logged: 0 },
+        ]
+    }
+    function test_internetBlockedButtons(data) {
+        var calls = []
+        var logged = 0
+        var core = {
+            connectionState: 0,
+            connectToVpn: function () { calls.push("connectToVpn") },
+            disableKillSwitch: function () { calls.push("disableKillSwitch") }
+        }
+        var app = { vpnConnectionAlreadyExists: function () { return data.exists } }
+        var logger = { qmlLog: function () { logged += 1 } }
+        if (data.button === "restore")
+            Blocked.restore(core, logger)
+        else
+            Blocked.reconnect(app, core, function () {})
+        compare(calls.join(","), data.calls)
+        compare(logged, data.logged)
+    }
 
     function test_connectButton_data() {
         return [

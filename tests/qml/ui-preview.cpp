@@ -15,6 +15,7 @@
 // the pages can be looked at before (and apart from) a running lab.
 //   ui-preview --out vpn.png [--dark] [--wide] [--page servers|settings|login|menu]
 //              [--state 0..7] [--dialog name] [--lang de --translations dir]
+//              [--leak protected|dns [--leak-details]] [--blocked]
 // (--page log renders the log window)
 namespace {
 void setStub(QQmlApplicationEngine& engine, const char* object, const char* property, const QVariant& value)
@@ -41,6 +42,28 @@ void showConnectionState(QQmlApplicationEngine& engine, int state)
         place->setProperty("code", "de");
     }
 }
+// The page after the VPN program stopped four times with the kill switch on.
+void showInternetBlocked(QQmlApplicationEngine& engine)
+{
+    auto* core = engine.rootContext()->contextProperty("vpnCore").value<QObject*>();
+    core->setProperty("internetBlockReason",
+                      QCoreApplication::translate("VpnCore", "the VPN program stopped four times in a row"));
+    core->setProperty("internetBlockTime", "14:32");
+    core->setProperty("internetBlockServer", "de-fra-01 (10.20.0.1)");
+    core->setProperty("internetBlocked", true);
+}
+
+// The connected page with the self-test's result, and its checks when asked.
+void showLeakSelfTest(QQmlApplicationEngine& engine, QQuickWindow* window, const QString& result,
+                      bool details)
+{
+    showConnectionState(engine, 3);
+    auto* core = engine.rootContext()->contextProperty("vpnCore").value<QObject*>();
+    auto* selfTest = core->property("leakSelfTest").value<QObject*>();
+    selfTest->setProperty("status", result == "dns" ? 3 : 2);
+    if (details)
+        QMetaObject::invokeMethod(window->findChild<QObject*>("leakChecks"), "open");
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -56,7 +79,10 @@ int main(int argc, char** argv)
                        {"dialog", "dialog", "name"},
                        {"lang", "language", "code"},
                        {"qml", "modern main.qml", "file"},
-                       {"translations", "folder", "dir"}});
+                       {"translations", "folder", "dir"},
+                       {"leak", "leak self-test result (protected or dns) on the connected page", "result"},
+                       {"leak-details", "with the leak self-test's checks open"},
+                       {"blocked", "the Internet blocked after the VPN program stopped"}});
     parser.process(app);
 
     QTranslator translator;
@@ -83,6 +109,10 @@ int main(int argc, char** argv)
             QMetaObject::invokeMethod(window, page == "servers" ? "showServerList" : "showSettings");
         if (parser.isSet("state"))
             showConnectionState(engine, parser.value("state").toInt());
+        if (parser.isSet("blocked"))
+            showInternetBlocked(engine);
+        if (parser.isSet("leak"))
+            showLeakSelfTest(engine, window, parser.value("leak"), parser.isSet("leak-details"));
         // The threat and kill switch windows open the way the client opens them.
         const QString dialog = parser.value("dialog");
         auto* context = engine.rootContext();

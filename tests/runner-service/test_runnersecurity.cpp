@@ -135,6 +135,8 @@ private slots:
         QTest::newRow("kill switch with another option")
             << QStringList{"%DIR%/killswitch.exe", "enable", "all", "10.0.0.1", "everything"};
         QTest::newRow("kill switch half disabled") << QStringList{"%DIR%/killswitch.exe", "disable"};
+        QTest::newRow("kill switch status of one table")
+            << QStringList{"%DIR%/killswitch.exe", "status", "orvane_killswitch"};
         const QStringList enableAll = {"%DIR%/killswitch.exe", "enable", "all", "10.0.0.1", ""};
         QTest::newRow("kill switch with an empty range list") << enableAll + QStringList{""};
         QTest::newRow("kill switch with a range without length") << enableAll + QStringList{"10.77.0.7"};
@@ -182,6 +184,8 @@ private slots:
             << QStringList{"enable", "all", "10.0.0.1", "local", "10.77.0.7/32,192.168.0.0/16"};
         QTest::newRow("kill switch off")
             << QStringList{"%DIR%/killswitch.exe", "disable", "all"} << QStringList{"disable", "all"};
+        QTest::newRow("kill switch status")
+            << QStringList{"%DIR%/killswitch.exe", "status", "all"} << QStringList{"status", "all"};
         QTest::newRow("DNS reset") << QStringList{"%DIR%/dns.exe", "reset"} << QStringList{"reset"};
         QTest::newRow("DNS of the VPN")
             << QStringList{"%DIR%/dns.exe", "vpn", adapterId + "@10.8.0.1,,fe80::1"}

@@ -63,6 +63,7 @@ private slots:
         QTest::addColumn<QString>("realAddress");
         QTest::addColumn<Answers>("identities");
         QTest::addColumn<QStringList>("resolvers");
+        QTest::addColumn<QStringList>("userResolvers");
         QTest::addColumn<QStringList>("ipv6Exposed");
         QTest::addColumn<bool>("killSwitchOn");
         QTest::addColumn<int>("blockState");
@@ -73,56 +74,64 @@ private slots:
         const Answers tunnel{{TunnelDns}};
         const QStringList tunnelResolvers{TunnelDns};
         const int inForce = LeakProbes::BlockInForce;
-        QTest::newRow("all pass") << vpn << RealAddress << tunnel << tunnelResolvers << QStringList() << true
-                                  << inForce << int(LeakSelfTest::Protected) << "Protected";
+        QTest::newRow("all pass") << vpn << RealAddress << tunnel << tunnelResolvers << QStringList()
+                                  << QStringList() << true << inForce << int(LeakSelfTest::Protected)
+                                  << "Protected";
         QTest::newRow("kill switch off is not checked")
-            << vpn << RealAddress << tunnel << tunnelResolvers << QStringList() << false << Silent
-            << int(LeakSelfTest::Protected) << "Protected";
+            << vpn << RealAddress << tunnel << tunnelResolvers << QStringList() << QStringList() << false
+            << Silent << int(LeakSelfTest::Protected) << "Protected";
         QTest::newRow("DNS settles on the tunnel's server")
             << vpn << RealAddress << Answers{{UserDns}, {}, {TunnelDns}} << tunnelResolvers << QStringList()
-            << true << inForce << int(LeakSelfTest::Protected) << "Protected";
+            << QStringList() << true << inForce << int(LeakSelfTest::Protected) << "Protected";
         QTest::newRow("custom server answers")
-            << vpn << RealAddress << Answers{{UserDns}} << QStringList{UserDns} << QStringList() << false
+            << vpn << RealAddress << Answers{{UserDns}} << QStringList{UserDns} << QStringList() << QStringList() << false
             << Silent << int(LeakSelfTest::Protected) << "Protected";
         QTest::newRow("DNS outside the tunnel")
-            << vpn << RealAddress << Answers{{UserDns}} << tunnelResolvers << QStringList() << true << inForce
-            << int(LeakSelfTest::LeakFound) << "Leak found: DNS";
+            << vpn << RealAddress << Answers{{UserDns}} << tunnelResolvers << QStringList() << QStringList()
+            << true << inForce << int(LeakSelfTest::LeakFound) << "Leak found: DNS";
         QTest::newRow("address still the real one")
-            << QStringList{RealAddress} << RealAddress << tunnel << tunnelResolvers << QStringList() << true
-            << inForce << int(LeakSelfTest::LeakFound) << "Leak found: Address";
+            << QStringList{RealAddress} << RealAddress << tunnel << tunnelResolvers << QStringList()
+            << QStringList() << true << inForce << int(LeakSelfTest::LeakFound) << "Leak found: Address";
         QTest::newRow("IPv6 leaves past the tunnel")
-            << vpn << RealAddress << tunnel << tunnelResolvers << QStringList{QStringLiteral("2001:db8::7")}
-            << true << inForce << int(LeakSelfTest::LeakFound) << "Leak found: IPv6";
+            << vpn << RealAddress << tunnel << tunnelResolvers << QStringList()
+            << QStringList{QStringLiteral("2001:db8::7")} << true << inForce << int(LeakSelfTest::LeakFound)
+            << "Leak found: IPv6";
         QTest::newRow("block missing")
-            << vpn << RealAddress << tunnel << tunnelResolvers << QStringList() << true
+            << vpn << RealAddress << tunnel << tunnelResolvers << QStringList() << QStringList() << true
             << int(LeakProbes::BlockMissing) << int(LeakSelfTest::LeakFound) << "Leak found: Kill switch";
         QTest::newRow("two leaks") << QStringList{RealAddress} << RealAddress << Answers{{UserDns}}
-                                   << tunnelResolvers << QStringList() << true << inForce
+                                   << tunnelResolvers << QStringList() << QStringList() << true << inForce
                                    << int(LeakSelfTest::LeakFound) << "Leak found: Address, DNS";
         QTest::newRow("a leak outweighs an unknown")
-            << QStringList() << RealAddress << Answers{{UserDns}} << tunnelResolvers << QStringList() << false
-            << Silent << int(LeakSelfTest::LeakFound) << "Leak found: DNS";
+            << QStringList() << RealAddress << Answers{{UserDns}} << tunnelResolvers << QStringList()
+            << QStringList() << false << Silent << int(LeakSelfTest::LeakFound) << "Leak found: DNS";
         QTest::newRow("backend silent")
-            << QStringList() << RealAddress << tunnel << tunnelResolvers << QStringList() << true << inForce
-            << int(LeakSelfTest::CouldNotCheck) << "Could not check";
+            << QStringList() << RealAddress << tunnel << tunnelResolvers << QStringList() << QStringList()
+            << true << inForce << int(LeakSelfTest::CouldNotCheck) << "Could not check";
         QTest::newRow("backend answers no address")
-            << QStringList{QString()} << RealAddress << tunnel << tunnelResolvers << QStringList() << true
-            << inForce << int(LeakSelfTest::CouldNotCheck) << "Could not check";
+            << QStringList{QString()} << RealAddress << tunnel << tunnelResolvers << QStringList()
+            << QStringList() << true << inForce << int(LeakSelfTest::CouldNotCheck) << "Could not check";
         QTest::newRow("real address unknown")
-            << vpn << QString() << tunnel << tunnelResolvers << QStringList() << true << inForce
-            << int(LeakSelfTest::CouldNotCheck) << "Could not check";
+            << vpn << QString() << tunnel << tunnelResolvers << QStringList() << QStringList() << true
+            << inForce << int(LeakSelfTest::CouldNotCheck) << "Could not check";
         QTest::newRow("identity unreadable")
-            << vpn << RealAddress << Answers{{}} << tunnelResolvers << QStringList() << true << inForce
-            << int(LeakSelfTest::CouldNotCheck) << "Could not check";
+            << vpn << RealAddress << Answers{{}} << tunnelResolvers << QStringList() << QStringList() << true
+            << inForce << int(LeakSelfTest::CouldNotCheck) << "Could not check";
         QTest::newRow("resolver silent")
-            << vpn << RealAddress << Answers() << tunnelResolvers << QStringList() << true << inForce
-            << int(LeakSelfTest::CouldNotCheck) << "Could not check";
+            << vpn << RealAddress << Answers() << tunnelResolvers << QStringList() << QStringList() << true
+            << inForce << int(LeakSelfTest::CouldNotCheck) << "Could not check";
         QTest::newRow("no resolver to expect")
-            << vpn << RealAddress << tunnel << QStringList() << QStringList() << true << inForce
-            << int(LeakSelfTest::CouldNotCheck) << "Could not check";
+            << vpn << RealAddress << tunnel << QStringList() << QStringList() << QStringList() << true
+            << inForce << int(LeakSelfTest::CouldNotCheck) << "Could not check";
         QTest::newRow("kill switch tool cannot tell")
-            << vpn << RealAddress << tunnel << tunnelResolvers << QStringList() << true
+            << vpn << RealAddress << tunnel << tunnelResolvers << QStringList() << QStringList() << true
             << int(LeakProbes::BlockUnknown) << int(LeakSelfTest::CouldNotCheck) << "Could not check";
+        QTest::newRow("proxy, tunnel side answers")
+            << vpn << RealAddress << tunnel << QStringList() << QStringList{UserDns} << QStringList() << false
+            << Silent << int(LeakSelfTest::Protected) << "Protected";
+        QTest::newRow("proxy, user's own server answers")
+            << vpn << RealAddress << Answers{{UserDns}} << QStringList() << QStringList{UserDns}
+            << QStringList() << false << Silent << int(LeakSelfTest::LeakFound) << "Leak found: DNS";
     }
 
     void reportsTheOutcome()
@@ -131,6 +140,7 @@ private slots:
         QFETCH(QString, realAddress);
         QFETCH(Answers, identities);
         QFETCH(QStringList, resolvers);
+        QFETCH(QStringList, userResolvers);
         QFETCH(QStringList, ipv6Exposed);
         QFETCH(bool, killSwitchOn);
         QFETCH(int, blockState);
@@ -145,7 +155,7 @@ private slots:
         LeakSelfTest selfTest(&probes);
         selfTest.setTimings(0, 10, 300);
         QSignalSpy finished(&selfTest, &LeakSelfTest::finished);
-        selfTest.start({realAddress, resolvers, true, killSwitchOn});
+        selfTest.start({realAddress, resolvers, userResolvers, true, killSwitchOn});
         QCOMPARE(selfTest.status(), int(LeakSelfTest::Checking));
         QCOMPARE(selfTest.statusText(), QStringLiteral("Checking…"));
 
@@ -176,7 +186,7 @@ private slots:
         LeakSelfTest selfTest(&probes);
         selfTest.setTimings(0, 10, 60000);
         QSignalSpy finished(&selfTest, &LeakSelfTest::finished);
-        selfTest.start({RealAddress, {TunnelDns}, true, true});
+        selfTest.start({RealAddress, {TunnelDns}, {}, true, true});
         QVERIFY(finished.wait(2000));
         QCOMPARE(selfTest.status(), int(LeakSelfTest::Protected));
         QCOMPARE(probes.questions, 4);
@@ -190,7 +200,7 @@ private slots:
         LeakSelfTest selfTest(&probes);
         selfTest.setTimings(0, 10, 200);
         QSignalSpy finished(&selfTest, &LeakSelfTest::finished);
-        selfTest.start({RealAddress, {TunnelDns}, true, false});
+        selfTest.start({RealAddress, {TunnelDns}, {}, true, false});
         QTest::qWait(30);
         selfTest.stop();
         QCOMPARE(selfTest.status(), int(LeakSelfTest::Idle));

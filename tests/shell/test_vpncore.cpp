@@ -120,8 +120,14 @@ private slots:
         QCOMPARE(fixture.commandsFor("killswitch.exe"), QStringList({enable, enable, enable, enable}));
         QCOMPARE(events.count(), 1);
         QVERIFY(log.contains(QtWarningMsg, "VpnCore: ========== KILL SWITCH EVENT! =========="));
+        QVERIFY(core->internetBlocked());
+        QCOMPARE(core->internetBlockReason(), QStringLiteral("the VPN program stopped four times in a row"));
+        QVERIFY(core->internetBlockServer().contains(QStringLiteral("10.0.0.1")));
+        QSignalSpy blockChanges(core, &VpnCore::internetBlockChanged);
         core->disableKillSwitch();
         QVERIFY(fixture.service->waitForCommand(killSwitchDisable()));
+        QVERIFY(!core->internetBlocked());
+        QCOMPARE(blockChanges.count(), 1);
     }
 
     void aCrashAfterConnectedCountsFromOne()
@@ -153,9 +159,13 @@ private slots:
         fixture.client()->endProgram(1);
         QCOMPARE(core->connectionState(), ConnectionState::Disconnected);
         QCOMPARE(events.count(), 1);
+        QCOMPARE(core->internetBlockReason(), QStringLiteral("the connection ended unexpectedly"));
         QTest::qWait(4 * ReconnectDelayMs);
         QCOMPARE(fixture.clients.size(), 1);
         QCOMPARE(fixture.commandsFor("killswitch.exe"), QStringList{killSwitchEnable("10.0.0.1")});
+        // A new attempt puts its own block up: the old event is over.
+        core->connectToVpn();
+        QVERIFY(!core->internetBlocked());
     }
 
     // The block is requested before the tunnel program and in place before it starts.

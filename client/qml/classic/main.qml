@@ -74,7 +74,8 @@ ApplicationWindow {
     }
     Connections {
         target: vpnCore
-        function onKillSwitchEventActivated() { mainWindow.openDialog("killSwitchEvent") }
+        // The VPN page says why the Internet is blocked and offers the ways out.
+        function onKillSwitchEventActivated() { mainWindow.raiseMainWindow() }
     }
 
     VpnPage {

@@ -15,6 +15,45 @@
     </message>
 </context>
 <context>
+    <name>InternetBlocked</name>
+    <message>
+        <location filename="../shared/InternetBlocked.js" line="12"/>
+        <source>Internet blocked because %1.</source>
+        <translation>Internet gesperrt, weil %1.</translation>
+    </message>
+    <message>
+        <location filename="../shared/InternetBlocked.js" line="14"/>
+        <source>Since %1, server %2.</source>
+        <translation>Seit %1, Server %2.</translation>
+    </message>
+    <message>
+        <location filename="../shared/InternetBlocked.js" line="15"/>
+        <source>Since %1.</source>
+        <translation>Seit %1.</translation>
+    </message>
+</context>
+<context>
+    <name>InternetBlockedPanel</name>
+    <message>
+        <source>Internet blocked</source>
+        <translation type="vanished">Internet gesperrt</translation>
+    </message>
+    <message>
+        <source>The kill switch keeps everything from leaving outside the VPN.</source>
+        <translation type="vanished">Der Kill Switch hält allen Verkehr außerhalb des VPN zurück.</translation>
+    </message>
+    <message>
+        <location filename="../modern/InternetBlockedPanel.qml" line="44"/>
+        <source>Restore Internet</source>
+        <translation>Internet freigeben</translation>
+    </message>
+    <message>
+        <location filename="../modern/InternetBlockedPanel.qml" line="45"/>
+        <source>Reconnect</source>
+        <translation>Neu verbinden</translation>
+    </message>
+</context>
+<context>
     <name>LocationCard</name>
     <message>
         <location filename="../modern/LocationCard.qml" line="15"/>
@@ -230,22 +269,22 @@
 <context>
     <name>NAddIpAddressDialog</name>
     <message>
-        <location filename="../modern/NAddIpAddressDialog.qml" line="8"/>
+        <location filename="../modern/NAddIpAddressDialog.qml" line="9"/>
         <source>Add IP address</source>
         <translation>IP-Adresse hinzufügen</translation>
     </message>
     <message>
-        <location filename="../modern/NAddIpAddressDialog.qml" line="26"/>
+        <location filename="../modern/NAddIpAddressDialog.qml" line="28"/>
         <source>Enter an IP address</source>
         <translation>IP-Adresse eingeben</translation>
     </message>
     <message>
-        <location filename="../modern/NAddIpAddressDialog.qml" line="33"/>
+        <location filename="../modern/NAddIpAddressDialog.qml" line="35"/>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location filename="../modern/NAddIpAddressDialog.qml" line="34"/>
+        <location filename="../modern/NAddIpAddressDialog.qml" line="36"/>
         <source>Add</source>
         <translation>Hinzufügen</translation>
     </message>
@@ -339,40 +378,63 @@
     </message>
 </context>
 <context>
+    <name>NLeakChecksDialog</name>
+    <message>
+        <location filename="../modern/NLeakChecksDialog.qml" line="11"/>
+        <source>Protection check</source>
+        <translation>Schutzprüfung</translation>
+    </message>
+    <message>
+        <location filename="../modern/NLeakChecksDialog.qml" line="16"/>
+        <source>After each connection the client checks that nothing leaves past the tunnel.</source>
+        <translation>Nach jeder Verbindung prüft das Programm, dass nichts am Tunnel vorbei nach außen geht.</translation>
+    </message>
+    <message>
+        <location filename="../modern/NLeakChecksDialog.qml" line="52"/>
+        <source>Check again</source>
+        <translation>Erneut prüfen</translation>
+    </message>
+    <message>
+        <location filename="../modern/NLeakChecksDialog.qml" line="53"/>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
     <name>NSplitTunnelingDialog</name>
     <message>
-        <location filename="../modern/NSplitTunnelingDialog.qml" line="9"/>
+        <location filename="../modern/NSplitTunnelingDialog.qml" line="10"/>
         <source>Split Tunneling</source>
         <translation>Split Tunneling</translation>
     </message>
     <message>
-        <location filename="../modern/NSplitTunnelingDialog.qml" line="13"/>
-        <location filename="../modern/NSplitTunnelingDialog.qml" line="15"/>
+        <location filename="../modern/NSplitTunnelingDialog.qml" line="14"/>
+        <location filename="../modern/NSplitTunnelingDialog.qml" line="16"/>
         <source>Enabled</source>
         <translation>Aktiviert</translation>
     </message>
     <message>
-        <location filename="../modern/NSplitTunnelingDialog.qml" line="42"/>
+        <location filename="../modern/NSplitTunnelingDialog.qml" line="55"/>
         <source>No items to display</source>
         <translation>Keine Einträge vorhanden</translation>
     </message>
     <message>
-        <location filename="../modern/NSplitTunnelingDialog.qml" line="48"/>
+        <location filename="../modern/NSplitTunnelingDialog.qml" line="61"/>
         <source>Add address</source>
         <translation>Adresse hinzufügen</translation>
     </message>
     <message>
-        <location filename="../modern/NSplitTunnelingDialog.qml" line="49"/>
+        <location filename="../modern/NSplitTunnelingDialog.qml" line="62"/>
         <source>Add app</source>
         <translation>App hinzufügen</translation>
     </message>
     <message>
-        <location filename="../modern/NSplitTunnelingDialog.qml" line="55"/>
+        <location filename="../modern/NSplitTunnelingDialog.qml" line="68"/>
         <source>Apps cannot be added: traffic is split by address only.</source>
         <translation>Apps lassen sich nicht hinzufügen: Der Verkehr wird nur nach Adresse aufgeteilt.</translation>
     </message>
     <message>
-        <location filename="../modern/NSplitTunnelingDialog.qml" line="41"/>
+        <location filename="../modern/NSplitTunnelingDialog.qml" line="44"/>
         <source>Remove %1</source>
         <translation>%1 entfernen</translation>
     </message>
@@ -387,7 +449,7 @@
         <translation>Die Liste gilt ab der nächsten VPN-Verbindung.</translation>
     </message>
     <message>
-        <location filename="../modern/NSplitTunnelingDialog.qml" line="57"/>
+        <location filename="../modern/NSplitTunnelingDialog.qml" line="78"/>
         <source>Close</source>
         <translation>Schließen</translation>
     </message>
@@ -424,39 +486,52 @@
     </message>
 </context>
 <context>
+    <name>ProtectionBadge</name>
+    <message>
+        <location filename="../modern/ProtectionBadge.qml" line="25"/>
+        <source>Protection check: %1</source>
+        <translation>Schutzprüfung: %1</translation>
+    </message>
+    <message>
+        <location filename="../modern/ProtectionBadge.qml" line="26"/>
+        <source>Shows each check</source>
+        <translation>Zeigt jede Prüfung</translation>
+    </message>
+</context>
+<context>
     <name>ServerListPage</name>
     <message>
-        <location filename="../modern/ServerListPage.qml" line="94"/>
+        <location filename="../modern/ServerListPage.qml" line="59"/>
         <source>Server list</source>
         <translation>Serverliste</translation>
     </message>
     <message>
-        <location filename="../modern/ServerListPage.qml" line="102"/>
+        <location filename="../modern/ServerListPage.qml" line="67"/>
         <source>Search location</source>
         <translation>Standort suchen</translation>
     </message>
     <message>
-        <location filename="../modern/ServerListPage.qml" line="115"/>
+        <location filename="../modern/ServerListPage.qml" line="80"/>
         <source>Recommended</source>
         <translation>Empfohlen</translation>
     </message>
     <message>
-        <location filename="../modern/ServerListPage.qml" line="116"/>
+        <location filename="../modern/ServerListPage.qml" line="81"/>
         <source>All</source>
         <translation>Alle</translation>
     </message>
     <message>
-        <location filename="../modern/ServerListPage.qml" line="117"/>
+        <location filename="../modern/ServerListPage.qml" line="82"/>
         <source>Recent</source>
         <translation>Zuletzt</translation>
     </message>
     <message>
-        <location filename="../modern/ServerListPage.qml" line="160"/>
+        <location filename="../modern/ServerListPage.qml" line="123"/>
         <source>Servers</source>
         <translation>Server</translation>
     </message>
     <message>
-        <location filename="../modern/ServerListPage.qml" line="182"/>
+        <location filename="../modern/ServerListPage.qml" line="141"/>
         <source>No items to display</source>
         <translation>Keine Einträge vorhanden</translation>
     </message>
@@ -464,17 +539,17 @@
 <context>
     <name>ServerRow</name>
     <message>
-        <location filename="../modern/ServerRow.qml" line="58"/>
+        <location filename="../modern/ServerRow.qml" line="59"/>
         <source>Fastest server in %1</source>
         <translation>Schnellster Server in %1</translation>
     </message>
     <message>
-        <location filename="../modern/ServerRow.qml" line="65"/>
+        <location filename="../modern/ServerRow.qml" line="66"/>
         <source>Remove from favourites</source>
         <translation>Aus Favoriten entfernen</translation>
     </message>
     <message>
-        <location filename="../modern/ServerRow.qml" line="65"/>
+        <location filename="../modern/ServerRow.qml" line="66"/>
         <source>Add to favourites</source>
         <translation>Zu Favoriten hinzufügen</translation>
     </message>
@@ -808,47 +883,52 @@
 <context>
     <name>VpnPage</name>
     <message>
-        <location filename="../modern/VpnPage.qml" line="15"/>
+        <location filename="../modern/VpnPage.qml" line="22"/>
         <source>System service is not running!</source>
         <translation>Der Systemdienst läuft nicht!</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="52"/>
+        <location filename="../modern/VpnPage.qml" line="59"/>
         <source>Menu</source>
         <translation>Menü</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="83"/>
+        <location filename="../modern/VpnPage.qml" line="76"/>
+        <source>Connected, not protected</source>
+        <translation>Verbunden, nicht geschützt</translation>
+    </message>
+    <message>
+        <location filename="../modern/VpnPage.qml" line="90"/>
         <source>Your traffic goes through %1</source>
         <translation>Ihr Verkehr läuft über %1</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="84"/>
+        <location filename="../modern/VpnPage.qml" line="91"/>
         <source>Connecting to %1</source>
         <translation>Verbinde mit %1</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="85"/>
+        <location filename="../modern/VpnPage.qml" line="92"/>
         <source>Your connection is not private</source>
         <translation>Ihre Verbindung ist nicht privat</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="136"/>
+        <location filename="../modern/VpnPage.qml" line="163"/>
         <source>Connection time</source>
         <translation>Verbindungsdauer</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="142"/>
+        <location filename="../modern/VpnPage.qml" line="169"/>
         <source>Received</source>
         <translation>Empfangen</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="148"/>
+        <location filename="../modern/VpnPage.qml" line="175"/>
         <source>Sent</source>
         <translation>Gesendet</translation>
     </message>
     <message>
-        <location filename="../modern/VpnPage.qml" line="157"/>
+        <location filename="../modern/VpnPage.qml" line="184"/>
         <source>Protocol: %1 · DNS: %2</source>
         <translation>Protokoll: %1 · DNS: %2</translation>
     </message>
@@ -856,39 +936,39 @@
 <context>
     <name>main</name>
     <message>
-        <location filename="../classic/main.qml" line="109"/>
-        <location filename="../classic/main.qml" line="118"/>
+        <location filename="../classic/main.qml" line="90"/>
+        <location filename="../classic/main.qml" line="99"/>
         <source>Server list</source>
         <translation>Serverliste</translation>
     </message>
     <message>
-        <location filename="../classic/main.qml" line="110"/>
-        <location filename="../classic/main.qml" line="137"/>
+        <location filename="../classic/main.qml" line="91"/>
+        <location filename="../classic/main.qml" line="118"/>
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <location filename="../classic/main.qml" line="111"/>
+        <location filename="../classic/main.qml" line="92"/>
         <source>Feedback</source>
         <translation>Feedback</translation>
     </message>
     <message>
-        <location filename="../classic/main.qml" line="112"/>
+        <location filename="../classic/main.qml" line="93"/>
         <source>About</source>
         <translation>Info</translation>
     </message>
     <message>
-        <location filename="../classic/main.qml" line="113"/>
+        <location filename="../classic/main.qml" line="94"/>
         <source>Quit</source>
         <translation>Beenden</translation>
     </message>
     <message>
-        <location filename="../classic/main.qml" line="150"/>
+        <location filename="../classic/main.qml" line="131"/>
         <source>General</source>
         <translation>Allgemein</translation>
     </message>
     <message>
-        <location filename="../classic/main.qml" line="151"/>
+        <location filename="../classic/main.qml" line="132"/>
         <source>Advanced</source>
         <translation>Erweitert</translation>
     </message>

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "n.controls"
 import "../shared/VpnConnectionHandler.js" as Handler
+import "../shared/InternetBlocked.js" as Blocked
 
 // The VPN page: am I protected, the connect button, where to, and what flows.
 Item {
@@ -12,6 +13,12 @@ Item {
     signal serverListRequested()
 
     readonly property int state: vpnCore.connectionState
+    readonly property bool internetBlocked: Blocked.isShown(vpnCore)
+    // The leak self-test; previews give a stand-in.
+    property var leakSelfTest: vpnCore.leakSelfTest
+    // Connected, but the self-test found a leak: the page must not say "Protected".
+    readonly property bool leakFound: state === Handler.Connected && leakSelfTest !== null
+                                      && leakSelfTest !== undefined && leakSelfTest.status === 3
     readonly property string errorText: serviceError ? qsTr("System service is not running!")
                                                      : vpnCore.vpnConnectionInfo.vpnConnectionErrorText
 
@@ -66,8 +73,11 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             role: "state"
-            text: Handler.stateTitle(page.state)
-            color: page.state === Handler.Connected ? Ui.connected : Ui.text
+            // Long titles (German, the classic window) shrink instead of being cut.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: Ui.titleSize
+            text: page.leakFound ? qsTr("Connected, not protected") : Handler.stateTitle(page.state)
+            color: page.leakFound ? Ui.warning : page.state === Handler.Connected ? Ui.connected : Ui.text
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
@@ -89,16 +99,36 @@ Item {
     Item {
         id: buttonArea
         anchors.top: stateBlock.bottom
-        anchors.bottom: bottomBlock.top
+        anchors.bottom: badge.top
         width: parent.width
+    }
+    InternetBlockedPanel {
+        visible: page.internetBlocked
+        anchors.verticalCenter: buttonArea.verticalCenter
+        x: Ui.pageMargin
+        width: parent.width - 2 * Ui.pageMargin
+        onReconnectRequested: Blocked.reconnect(qmlApp, vpnCore, page.showMessage)
+        onRestoreRequested: Blocked.restore(vpnCore, logger)
+    }
+    // Always there, so that the connect button keeps its place when a result comes.
+    ProtectionBadge {
+        id: badge
+        anchors.bottom: bottomBlock.top
+        anchors.bottomMargin: 8
+        x: Ui.pageMargin
+        width: parent.width - 2 * Ui.pageMargin
+        selfTest: page.leakSelfTest
+        onDetailsRequested: leakChecks.open()
     }
     ConnectButton {
         id: connectButton
         anchors.centerIn: buttonArea
-        // Room for the halo around it in short windows (the classic one is 650 high).
-        width: Math.min(160, buttonArea.height - 64)
+        // Room for the halo around it (24 on each side) in short windows (the
+        // classic one is 650 high).
+        width: Math.min(160, buttonArea.height - 48)
         height: width
         connectionState: page.state
+        visible: !page.internetBlocked
         enabled: !page.serviceError
         onClicked: page.pressConnect()
         NToolTip {
@@ -157,5 +187,12 @@ Item {
             text: qsTr("Protocol: %1 · DNS: %2").arg(vpnCore.protocolString).arg(vpnCore.dnsTypeString)
         }
         AddressRow { width: parent.width }
+    }
+
+    NLeakChecksDialog {
+        id: leakChecks
+        objectName: "leakChecks"
+        selfTest: page.leakSelfTest
+        onCheckAgainRequested: vpnCore.checkForLeaks()
     }
 }

@@ -139,7 +139,8 @@ ApplicationWindow {
     }
     Connections {
         target: vpnCore
-        function onKillSwitchEventActivated() { mainWindow.openDialog("killSwitchEvent") }
+        // The VPN page says why the Internet is blocked and offers the ways out.
+        function onKillSwitchEventActivated() { mainWindow.raiseMainWindow() }
     }
 
     // Wide: two cards side by side; slim: the VPN page with the other pages over it.

@@ -24,11 +24,11 @@ const QString ValuePrefix = QStringLiteral("ORVANE_LAB_");
 // The client namespace's resolver follows the default adapter's DNS servers.
 const QString ResolverSwitch = QStringLiteral("WINHOST_RESOLVER_NETNS");
 // The lab values the copy inside gets.
-const QStringList InsideValues = {QStringLiteral("server-address"),  QStringLiteral("second-server-address"),
-                                  QStringLiteral("dns-address"),     QStringLiteral("user-dns-address"),
-                                  QStringLiteral("tunnel-name"),     QStringLiteral("whoami-name"),
-                                  QStringLiteral("blocked-name"),    QStringLiteral("client-address"),
-                                  QStringLiteral("lab-host-address")};
+const QStringList InsideValues = {QStringLiteral("server-address"),   QStringLiteral("second-server-address"),
+                                  QStringLiteral("dns-address"),      QStringLiteral("user-dns-address"),
+                                  QStringLiteral("tunnel-name"),      QStringLiteral("whoami-name"),
+                                  QStringLiteral("blocked-name"),     QStringLiteral("client-address"),
+                                  QStringLiteral("lab-host-address"), QStringLiteral("custom-dns-address")};
 
 QString environmentName(const QString& key)
 {
@@ -236,8 +236,37 @@ bool LabSession::startWireGuardServer(const QString& clientAddress)
     return true;
 }
 
+bool LabSession::startBackend(const QString& program, const QString& address)
+{
+    const QString serverNamespace = labValue(QStringLiteral("server-namespace"));
+    const QString clientNamespace = labValue(QStringLiteral("client-namespace"));
+    if (serverNamespace.isEmpty() || clientNamespace.isEmpty())
+        return fail(QStringLiteral("The lab names no namespaces"));
+    m_backend.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_backend.start(
+        QStringLiteral("ip"),
+        {QStringLiteral("netns"), QStringLiteral("exec"), serverNamespace, program,
+         QStringLiteral("--address=") + address, QStringLiteral("--port=8443"),
+         QStringLiteral("--deployment=" ORVANE_DEPLOYMENT_DIR),
+         QStringLiteral("--feedback-folder=") + m_workFolder.filePath(QStringLiteral("feedback"))});
+    for (;;) {
+        if (!m_backend.canReadLine() && !m_backend.waitForReadyRead(LabStartTimeoutMs))
+            return fail(QStringLiteral("The lab backend did not start"));
+        if (m_backend.readLine().startsWith("listening on"))
+            break;
+    }
+    // ip netns exec lays /etc/netns/NAME/hosts over /etc/hosts; the lab removes the folder.
+    QFile hosts(QStringLiteral("/etc/netns/%1/hosts").arg(clientNamespace));
+    const QByteArray names = "api.orvane.lab account.orvane.lab feedback.orvane.lab";
+    if (!hosts.open(QIODevice::WriteOnly) ||
+        hosts.write("127.0.0.1 localhost\n" + address.toLatin1() + ' ' + names + '\n') < 0)
+        return fail(QStringLiteral("Cannot write the client namespace's hosts file"));
+    return true;
+}
+
 void LabSession::stop()
 {
+    stopProcess(m_backend);
     // Each lab server ends when its input does, and removes what it made.
     if (m_wireGuardServer.state() != QProcess::NotRunning) {
         m_wireGuardServer.closeWriteChannel();

@@ -38,10 +38,10 @@ public:
     static bool isInside();
     // Lab values handed to the copy inside: "server-address", "second-server-address",
     // "dns-address" (the tunnel's DNS), "user-dns-address" (the user's own, outside
-    // the tunnel), "tunnel-name", "whoami-name" (each DNS server answers it with its
-    // own address), "blocked-name" (blocked by the DNS proxy), "client-address" (the
-    // client namespace's own), "lab-host-address" (a host of the server namespace
-    // beyond the client's network), "user", "password".
+    // the tunnel), "custom-dns-address" (one for a custom choice), "tunnel-name", "whoami-name" (each DNS
+    // server answers it with its own address), "blocked-name" (blocked by the DNS proxy), "client-address"
+    // (the client namespace's own), "lab-host-address" (a host of the server namespace beyond the client's
+    // network), "user", "password".
     static QString value(const QString& key);
 
     bool start();
@@ -53,6 +53,11 @@ public:
     // Starts lab/wireguard-server in the server namespace with a peer for the
     // lab account at clientAddress; it ends with the session.
     bool startWireGuardServer(const QString& clientAddress);
+
+    // Starts the lab backend (program) in the server namespace, listening on
+    // address port 8443, and lets the client namespace find the deployment's
+    // backend names there; both end with the session.
+    bool startBackend(const QString& program, const QString& address);
 
     // Runs a copy of this program with the arguments inside the client namespace
     // and returns its exit code (-1 when it could not run); its output goes to
@@ -76,6 +81,7 @@ private:
     QProcess m_lab;
     QProcess m_runner;
     QProcess m_wireGuardServer;
+    QProcess m_backend;
     QMap<QString, QString> m_values;
     QString m_error;
 };
