@@ -38,7 +38,11 @@ QString normalized(const QString& name)
         if (!isLabel(label))
             return QString();
     }
-    return lower;
+    // A top-level label of digits only is an address's, not a name's.
+    bool numericTop = true;
+    for (const QChar character : labels.last())
+        numericTop = numericTop && character.isDigit();
+    return numericTop ? QString() : lower;
 }
 
 bool isValid(const QString& name)

@@ -4,8 +4,8 @@
 
 // Host names as DNS carries them: labels of letters, digits and hyphens (no
 // hyphen at either end, 1 to 63 characters), joined by dots, at least two
-// labels, 253 characters at most. Patterns ("ads.*"), addresses' words and
-// blanks are not names.
+// labels, the last not all digits, 253 characters at most. Patterns ("ads.*"),
+// addresses and blanks are not names.
 namespace DomainName {
 
 bool isValid(const QString& name);

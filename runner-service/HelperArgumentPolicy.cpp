@@ -83,7 +83,8 @@ bool isAdapterArgument(const std::string& argument)
 }
 
 // A host name: dot-separated labels of letters, digits and hyphens (none at a
-// label's ends, 1 to 63 characters), at least two labels, 253 characters at most.
+// label's ends, 1 to 63 characters), at least two labels, the last not all
+// digits, 253 characters at most.
 bool isHostName(const std::string& text)
 {
     if (text.empty() || text.size() > 253)
@@ -91,14 +92,17 @@ bool isHostName(const std::string& text)
     std::size_t labels = 0;
     std::istringstream parts(text);
     std::string label;
+    bool numericLabel = true;
     while (std::getline(parts, label, '.')) {
+        numericLabel = label.find_first_not_of("0123456789") == std::string::npos;
         ++labels;
         if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-' ||
             label.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-") !=
                 std::string::npos)
             return false;
     }
-    return labels >= 2 && text.back() != '.';
+    // A last label of digits only makes an address, not a name.
+    return labels >= 2 && text.back() != '.' && !numericLabel;
 }
 
 } // namespace

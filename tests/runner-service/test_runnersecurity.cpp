@@ -133,6 +133,7 @@ private slots:
         QTest::newRow("DNS allowing a pattern") << QStringList{"%DIR%/dns.exe", "allow", "ads.*"};
         QTest::newRow("DNS allowing an option") << QStringList{"%DIR%/dns.exe", "allow", "--config=x"};
         QTest::newRow("DNS allowing a single label") << QStringList{"%DIR%/dns.exe", "allow", "localhost"};
+        QTest::newRow("DNS allowing an address") << QStringList{"%DIR%/dns.exe", "allow", "10.8.0.1"};
         QTest::newRow("DNS allowing a path") << QStringList{"%DIR%/dns.exe", "allow", "../x.y"};
         QTest::newRow("DNS allowing two names")
             << QStringList{"%DIR%/dns.exe", "allow", "a.example", "b.example"};
