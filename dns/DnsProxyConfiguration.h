@@ -26,7 +26,8 @@ private:
     void emptyLogFiles() const;
     void logCritical(const QString& text) const;
 
-    const QStringList m_fileNames{QStringLiteral("blocked-names.txt"),
+    // The allow list is copied only when missing: the names the user allowed stay.
+    const QStringList m_fileNames{QStringLiteral("allowed-names.txt"), QStringLiteral("blocked-names.txt"),
                                   QStringLiteral("dnscrypt-proxy.toml"),
                                   QStringLiteral("forwarding-rules.txt"),
                                   QStringLiteral("public-resolvers.md"),

@@ -1,7 +1,9 @@
 // The DNS helper: one job per run, given on the command line ("reset", "vpn"
-// or "user" with adapter arguments); exit code 0 when the job ran to its end.
+// or "user" with adapter arguments, or "allow" with a host name the DNS proxy
+// lets through); exit code 0 when the job ran to its end.
 
 #include "Dns.h"
+#include "DnsProxyAllowList.h"
 #include "Logger.h"
 #include "host/HostEnvironment.h"
 
@@ -14,7 +16,10 @@ int main(int argc, char* argv[])
     Logger::setProgramKind(Logger::ProgramKind::Helper);
     Logger::instance();
 
-    Dns dns(application.arguments().mid(1));
+    const QStringList arguments = application.arguments().mid(1);
+    if (arguments.size() == 2 && arguments.first() == QLatin1String("allow"))
+        return DnsProxyAllowList::add(arguments.last()) ? 0 : -1;
+    Dns dns(arguments);
     if (!dns.isValid())
         return -1;
     return dns.run() ? 0 : -1;

@@ -82,6 +82,29 @@ bool isAdapterArgument(const std::string& argument)
     return true;
 }
 
+// A host name: dot-separated labels of letters, digits and hyphens (none at a
+// label's ends, 1 to 63 characters), at least two labels, the last not all
+// digits, 253 characters at most.
+bool isHostName(const std::string& text)
+{
+    if (text.empty() || text.size() > 253)
+        return false;
+    std::size_t labels = 0;
+    std::istringstream parts(text);
+    std::string label;
+    bool numericLabel = true;
+    while (std::getline(parts, label, '.')) {
+        numericLabel = label.find_first_not_of("0123456789") == std::string::npos;
+        ++labels;
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-' ||
+            label.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-") !=
+                std::string::npos)
+            return false;
+    }
+    // A last label of digits only makes an address, not a name.
+    return labels >= 2 && text.back() != '.' && !numericLabel;
+}
+
 } // namespace
 
 HelperArgumentPolicy::HelperArgumentPolicy(const std::filesystem::path& configFolder)
@@ -136,11 +159,13 @@ bool HelperArgumentPolicy::allowsKillSwitch(const std::vector<std::string>& argu
            (arguments[3] == "local" || arguments[3].empty());
 }
 
-// "reset", and "user" or "vpn" with adapter arguments.
+// "reset", "allow" with a host name, and "user" or "vpn" with adapter arguments.
 bool HelperArgumentPolicy::allowsDns(const std::vector<std::string>& arguments)
 {
     if (arguments.size() == 1 && arguments[0] == "reset")
         return true;
+    if (arguments.size() == 2 && arguments[0] == "allow")
+        return isHostName(arguments[1]);
     if (arguments.size() < 2 || (arguments[0] != "user" && arguments[0] != "vpn"))
         return false;
     for (std::size_t i = 1; i < arguments.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "Brand.h"
 #include "ClassicTheme.h"
 #include "ConnectionParameters.h"
+#include "DnsController.h"
 #include "DnsProxyController.h"
 #include "Env.h"
 #include "GeneralSettings.h"
@@ -31,6 +32,7 @@
 #include "SysInfo.h"
 #include "SystemTray.h"
 #include "ThemeViewModels.h"
+#include "ThreatLogModel.h"
 #include "Translation.h"
 #include "UiUtils.h"
 #include "Update.h"
@@ -112,6 +114,7 @@ Application::Application(const Options& options, SingleInstance* instance, QObje
     createUpdateAndTheme();
     createBackend();
     createNetworkRestorer();
+    createThreatLog();
     setContextProperties();
 
     m_interfaceInfo->refresh(true);
@@ -253,6 +256,7 @@ void Application::setContextProperties()
     context->setContextProperty(QStringLiteral("tcpComboBoxListModel"), m_tcpPortsModel);
     context->setContextProperty(QStringLiteral("splitTunnelingListModel"), m_splitTunnelingModel);
     context->setContextProperty(QStringLiteral("theme"), m_theme);
+    context->setContextProperty(QStringLiteral("threatLogModel"), m_threatLog);
     context->setContextProperty(QStringLiteral("uiUtils"), m_uiUtils);
     context->setContextProperty(QStringLiteral("vpnCore"), m_vpnCore);
     context->setContextProperty(m_options.classicView ? QStringLiteral("uiStyle") : QStringLiteral("nStyle"),
@@ -309,6 +313,16 @@ void Application::createNetworkRestorer()
     m_networkRestorer->setStatusSettings(m_vpnCore->statusSettings());
     m_networkRestorer->setBusyCheck([this] { return restoreRefusal(); });
     connect(m_networkRestorer, &NetworkRestorer::finished, this, &Application::onNetworkRestored);
+}
+
+void Application::createThreatLog()
+{
+    m_threatLog = new ThreatLogModel(ThreatLogStore::defaultPath(), this);
+    DnsController* dns = m_vpnCore->dnsController();
+    connect(m_vpnCore->dnsProxyController(), &DnsProxyController::domainBlocked, m_threatLog,
+            &ThreatLogModel::addBlocked);
+    connect(m_threatLog, &ThreatLogModel::allowRequested, dns, &DnsController::allowName);
+    connect(dns, &DnsController::allowFinished, m_threatLog, &ThreatLogModel::onAllowFinished);
 }
 
 // The restorer undoes what a connection needs, so it waits for the connection

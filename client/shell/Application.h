@@ -17,6 +17,7 @@ class MultiPing;
 class NetworkApi;
 class NetworkPortsListModel;
 class NetworkRestorer;
+class ThreatLogModel;
 class QQmlApplicationEngine;
 class QWindow;
 class ServerListModel;
@@ -106,6 +107,7 @@ private:
     void loadPages();
     void createSystemTray();
     void createNetworkRestorer();
+    void createThreatLog();
     QString restoreRefusal() const;
     void onRestoreFromTray();
     void onNetworkRestored(bool inOrder);
@@ -140,6 +142,7 @@ private:
     ServerListModel* m_recentModel = nullptr;
     SystemTray* m_systemTray = nullptr;
     NetworkRestorer* m_networkRestorer = nullptr;
+    ThreatLogModel* m_threatLog = nullptr;
     QPointer<QWindow> m_mainWindow;
     QPointer<SingleInstance> m_instance;
     ConnectionState::Id m_lastState = ConnectionState::Unknown;

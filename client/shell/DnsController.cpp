@@ -14,6 +14,7 @@ namespace {
 const QString VpnMode = QStringLiteral("vpn");
 const QString UserMode = QStringLiteral("user");
 const QString ResetMode = QStringLiteral("reset");
+const QString AllowMode = QStringLiteral("allow");
 
 } // namespace
 
@@ -142,6 +143,13 @@ void DnsController::switchToUser()
     startJob(UserMode, m_userDnsArguments);
 }
 
+void DnsController::allowName(const QString& name)
+{
+    logInfo(QStringLiteral("Allow '%1' through the DNS proxy").arg(name));
+    m_allowNames.append(name);
+    startJob(AllowMode, {name});
+}
+
 void DnsController::clearVpnDns()
 {
     m_vpnDns = DnsSettings();
@@ -160,14 +168,18 @@ void DnsController::onJobFinished(int exitCode)
     if (m_jobs.isEmpty())
         return;
     const QString mode = m_jobs.takeFirst();
-    if (mode != VpnMode && exitCode == 0 && !m_jobs.contains(VpnMode))
+    if (mode == AllowMode)
+        emit allowFinished(m_allowNames.takeFirst(), exitCode == 0);
+    else if (mode != VpnMode && exitCode == 0 && !m_jobs.contains(VpnMode))
         m_vpnDnsMayBeApplied = false;
 }
 
 void DnsController::onJobFailed()
 {
-    if (!m_jobs.isEmpty())
-        m_jobs.removeFirst();
+    if (m_jobs.isEmpty())
+        return;
+    if (m_jobs.takeFirst() == AllowMode)
+        emit allowFinished(m_allowNames.takeFirst(), false);
 }
 
 void DnsController::logInfo(const QString& text) const

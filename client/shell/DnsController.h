@@ -43,6 +43,8 @@ public:
     // not the proxy's, as the user's own.
     void replaceProxyWith(const DnsSettings& servers);
     void switchToUser();
+    // Has the helper put a host name on the DNS proxy's allow list; allowFinished tells the result.
+    void allowName(const QString& name);
     void clearVpnDns();
 
     // The tunnel's servers as the server pushed them; empty before that.
@@ -53,6 +55,9 @@ public:
     // checkStatus found DNS left switched by an earlier run.
     bool hasWrongStatus() const { return m_wrongStatus; }
     static QString helperPath();
+
+signals:
+    void allowFinished(QString name, bool ok);
 
 public slots:
     void onDnsServerAddressesPushed(DnsSettings m_dnsVpnSettingsIpv4, DnsSettings m_dnsVpnSettingsIpv6);
@@ -75,6 +80,8 @@ private:
     bool m_enabled = true;
     // The modes of the helper runs asked for and not ended yet, oldest first.
     QStringList m_jobs;
+    // The names of the "allow" runs among them, oldest first.
+    QStringList m_allowNames;
     // A "vpn" run was asked for and no "user" or "reset" run has succeeded since:
     // the adapters may hold the VPN's servers, which are not the user's.
     bool m_vpnDnsMayBeApplied = false;

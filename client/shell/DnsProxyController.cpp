@@ -25,6 +25,7 @@ void DnsProxyController::check()
     delete m_watcher;
     m_watcher = new DnsProxyWatcher(this);
     connect(m_watcher, &DnsProxyWatcher::newLogLine, this, &DnsProxyController::onDnsProxyWatcherNewLine);
+    connect(m_watcher, &DnsProxyWatcher::domainBlocked, this, &DnsProxyController::domainBlocked);
     connect(m_watcher, &DnsProxyWatcher::newThreatDetected, this,
             &DnsProxyController::onDnsProxyWatcherNewThreatDetected);
     m_readyTimer.start();

@@ -27,6 +27,7 @@ public:
 signals:
     void isRunningChanged(bool running);
     void newThreatDetected(QString domain);
+    void domainBlocked(QString domain);
     // The proxy did not come up: it is not installed, or it never logged "Ready".
     void startFailed();
 

@@ -31,6 +31,7 @@ void DnsProxyWatcher::onNewLogLine(QString line)
 // reported once until it has been quiet for more than the repeat interval.
 void DnsProxyWatcher::onNewThreatDetected(QString domain)
 {
+    emit domainBlocked(domain);
     const QDateTime now = m_now();
     const auto seen = m_lastSeen.find(domain);
     if (seen != m_lastSeen.end()) {

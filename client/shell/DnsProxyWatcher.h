@@ -27,6 +27,8 @@ public:
 signals:
     void newLogLine(QString line);
     void newThreatDetected(QString domain);
+    // Every blocked query, repeated ones included (the threat log counts them).
+    void domainBlocked(QString domain);
 
 public slots:
     void onNewLogLine(QString line);

@@ -1,6 +1,7 @@
 #include "FileWatcher.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -55,13 +56,29 @@ void FileWatcher::onTimerEvent()
 
 void FileWatcher::readNewLines()
 {
-    if (!m_file.isOpen())
+    // A file rotated away and not back yet is opened again once it is.
+    if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly))
         return;
-    // A file emptied under us (the proxy's logs are at each start) is read anew.
-    if (m_file.size() < m_file.pos()) {
-        m_file.seek(0);
+    const QFileInfo onDisk(m_file.fileName());
+    // Emptied under us (the proxy's logs are at each start) or rotated away to a
+    // new, shorter file: what the old file still held is read, then the path's
+    // file from its start. (A new file that is already longer than what was read
+    // of the old one cannot be told from it.)
+    if (!onDisk.exists() || onDisk.size() < m_file.pos()) {
+        readRemainingLines();
+        m_file.close();
         m_partialLine.clear();
+        if (!m_file.open(QIODevice::ReadOnly))
+            return;
+        // The change watcher drops a path whose file was replaced.
+        if (!m_watcher.files().contains(m_file.fileName()))
+            m_watcher.addPath(m_file.fileName());
     }
+    readRemainingLines();
+}
+
+void FileWatcher::readRemainingLines()
+{
     m_partialLine += m_file.readAll();
     int lineEnd;
     while ((lineEnd = m_partialLine.indexOf('\n')) >= 0) {

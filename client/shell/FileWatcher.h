@@ -33,6 +33,8 @@ public slots:
 
 private:
     void readNewLines();
+    // Hands on the whole lines from the read position to the file's end.
+    void readRemainingLines();
     void processLine(const QString& line);
     void processRecord(const QString& line);
     void logInfo(const QString& text) const;

@@ -3,6 +3,7 @@
 #include "NetworkInspection.h"
 #include "ServiceController.h"
 #include "ServiceProcess.h"
+#include "ServiceReply.h"
 #include "StatusSettings.h"
 
 #include <QCoreApplication>
@@ -220,16 +221,28 @@ void NetworkRestorer::runTool(const QString& name, const QStringList& programAnd
                               const ToolDone& done)
 {
     m_toolDone = done;
+    m_toolProcessId = 0;
     m_tool = new ServiceProcess(name, this);
-    connect(m_tool, &ServiceProcess::finished, this,
-            [this](int exitCode) { endToolRun(exitCode, QString()); });
+    connect(m_tool, &ServiceProcess::started, this, [this] { m_toolProcessId = m_tool->processId(); });
     connect(m_tool, &ServiceProcess::error, this,
             [this](int code) { endToolRun(code, tr("the program could not be started (%1)").arg(code)); });
     connect(m_tool, &ServiceProcess::failed, this, [this](const QString& reason) {
         endToolRun(-1, tr("the background service refused: %1").arg(reason));
     });
+    connect(ServiceController::instance(), &ServiceController::processOutput, m_tool,
+            [this](const QString& line) { onToolOutput(line); });
     m_toolTimer.start();
     m_tool->startProgram(programAndArguments);
+}
+
+// Finished lines go to every link and name only the program: a run that a
+// crashed client asked for may end now too. Only the end of this run counts.
+void NetworkRestorer::onToolOutput(const QString& line)
+{
+    const ServiceReply reply = ServiceReply::parse(line);
+    if (m_tool && m_toolProcessId != 0 && reply.kind == ServiceReply::Kind::Finished &&
+        reply.name == m_tool->name() && reply.processId == m_toolProcessId)
+        endToolRun(int(reply.code), QString());
 }
 
 void NetworkRestorer::endToolRun(int exitCode, const QString& error)

@@ -77,6 +77,7 @@ private:
     // Has the runner service run the program (first element) under the process
     // name; done gets its exit code, or an error text when it did not run.
     void runTool(const QString& name, const QStringList& programAndArguments, const ToolDone& done);
+    void onToolOutput(const QString& line);
     void endToolRun(int exitCode, const QString& error);
     static QString toolPath(const QString& relativePath);
 
@@ -86,6 +87,7 @@ private:
     RestoreReport m_report;
     QList<std::function<void()>> m_stages;
     ServiceProcess* m_tool = nullptr;
+    qint64 m_toolProcessId = 0;
     ToolDone m_toolDone;
     QTimer m_toolTimer;
     bool m_running = false;

@@ -53,6 +53,7 @@ private slots:
     void secondVpnRunKeepsUserServers();
     void resetAfterCrashRestoresUserServers_data();
     void resetAfterCrashRestoresUserServers();
+    void allowAddsHostNamesOnly();
 };
 
 void DnsHelperTest::invalidCommandLineChangesNothing_data()
@@ -567,6 +568,26 @@ void DnsHelperTest::resetAfterCrashRestoresUserServers()
     QCOMPARE(host.nameServer(ethernetId), ethernetUser);
     QCOMPARE(host.nameServer(ethernetId, Family::Ipv6), ethernetUserIpv6);
     QCOMPARE(host.nameServer(wifiId), wifiUser);
+}
+
+// The allow list gets each host name once, in lower case, for that name only;
+// anything else is refused and leaves the list as it was.
+void DnsHelperTest::allowAddsHostNamesOnly()
+{
+    Host host;
+    QVERIFY(host.isValid());
+    const QString list = host.proxyFolder() + "/allowed-names.txt";
+    QCOMPARE(host.runDns({"allow", "Ads.Example.org"}).exitCode, 0);
+    QCOMPARE(host.runDns({"allow", "ads.example.org"}).exitCode, 0);
+    QCOMPARE(host.runDns({"allow", "cdn.example.net."}).exitCode, 0);
+    const QByteArray expected = "=ads.example.org\n=cdn.example.net\n";
+    QCOMPARE(readFile(list), expected);
+    for (const QString& bad :
+         QStringList{"ads.*", "*.example.org", "example", "a b.example", "-x.example", "x..example",
+                     "=x.example", "x.example\n=evil.example", QString(300, 'a') + ".example"}) {
+        QCOMPARE(host.runDns({"allow", bad}).exitCode, failureExitCode);
+        QCOMPARE(readFile(list), expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(DnsHelperTest)

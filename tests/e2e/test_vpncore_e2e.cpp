@@ -9,6 +9,7 @@
 #include "PortTable.h"
 #include "ServiceController.h"
 #include "ServiceReply.h"
+#include "ThreatLogModel.h"
 #include "VpnClient.h"
 #include "VpnCore.h"
 #include "WireGuardAccountData.h"
@@ -377,13 +378,20 @@ private slots:
     }
 
     // The proxy starts in front of the tunnel's DNS server, answers the namespace's
-    // resolver and reports a blocked name once.
+    // resolver and reports a blocked name once; the threat log counts it and lets it
+    // through once allowed.
     void proxyDnsReportsAThreatOnce()
     {
         useProtocol(NetworkProtocol::OpenVpnUdp, int(PortTable::udpPorts().indexOf(1194)));
         m_settings->setDnsType(DnsType::Proxy);
         DnsProxyController* proxy = m_core->dnsProxyController();
         QSignalSpy threats(proxy, &DnsProxyController::newThreatDetected);
+        ThreatLogModel threatLog(m_configFolder.filePath(QStringLiteral("threat-log.json")));
+        connect(proxy, &DnsProxyController::domainBlocked, &threatLog, &ThreatLogModel::addBlocked);
+        connect(&threatLog, &ThreatLogModel::allowRequested, m_core->dnsController(),
+                &DnsController::allowName);
+        connect(m_core->dnsController(), &DnsController::allowFinished, &threatLog,
+                &ThreatLogModel::onAllowFinished);
         QVERIFY2(connectCore(), qPrintable(clientError()));
         QTRY_VERIFY_WITH_TIMEOUT(proxy->isRunning(), StepTimeoutMs);
         QVERIFY(resolverBecomes(labValue("dns-address")));
@@ -395,6 +403,16 @@ private slots:
         QCOMPARE(threats.first().first().toString(), labValue("blocked-name"));
         QTest::qWait(1500);
         QCOMPARE(threats.size(), 1);
+
+        // The threat log has every hit; after "Allow" the name resolves, with no reconnect.
+        QCOMPARE(threatLog.totalCount(), 1);
+        QCOMPARE(threatLog.records().first().domain, labValue("blocked-name"));
+        // Two hits within one second give two identical log lines, which count once.
+        QVERIFY(threatLog.records().first().count >= 1);
+        QVERIFY(threatLog.allow(labValue("blocked-name")));
+        QTRY_VERIFY_WITH_TIMEOUT(threatLog.records().first().allowed, StepTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(resolve(labValue("blocked-name"), 2000),
+                                  QStringList{labValue("server-address")}, StepTimeoutMs);
 
         QVERIFY(disconnectCore());
         QTRY_VERIFY_WITH_TIMEOUT(!proxy->isRunning(), StepTimeoutMs);

@@ -130,6 +130,13 @@ private slots:
             << QStringList{"%DIR%/dns.exe", "vpn", adapterId + "@evil.example"};
         QTest::newRow("DNS without adapters") << QStringList{"%DIR%/dns.exe", "vpn"};
         QTest::newRow("DNS with another mode") << QStringList{"%DIR%/dns.exe", "flush"};
+        QTest::newRow("DNS allowing a pattern") << QStringList{"%DIR%/dns.exe", "allow", "ads.*"};
+        QTest::newRow("DNS allowing an option") << QStringList{"%DIR%/dns.exe", "allow", "--config=x"};
+        QTest::newRow("DNS allowing a single label") << QStringList{"%DIR%/dns.exe", "allow", "localhost"};
+        QTest::newRow("DNS allowing an address") << QStringList{"%DIR%/dns.exe", "allow", "10.8.0.1"};
+        QTest::newRow("DNS allowing a path") << QStringList{"%DIR%/dns.exe", "allow", "../x.y"};
+        QTest::newRow("DNS allowing two names")
+            << QStringList{"%DIR%/dns.exe", "allow", "a.example", "b.example"};
         QTest::newRow("kill switch for a host name")
             << QStringList{"%DIR%/killswitch.exe", "enable", "all", "vpn.example", ""};
         QTest::newRow("kill switch with another option")
@@ -187,6 +194,11 @@ private slots:
         QTest::newRow("kill switch status")
             << QStringList{"%DIR%/killswitch.exe", "status", "all"} << QStringList{"status", "all"};
         QTest::newRow("DNS reset") << QStringList{"%DIR%/dns.exe", "reset"} << QStringList{"reset"};
+        QTest::newRow("DNS allowing a name")
+            << QStringList{"%DIR%/dns.exe", "allow", "ads.orvane-lab.example"}
+            << QStringList{"allow", "ads.orvane-lab.example"};
+        QTest::newRow("kill switch status")
+            << QStringList{"%DIR%/killswitch.exe", "status", "all"} << QStringList{"status", "all"};
         QTest::newRow("DNS of the VPN")
             << QStringList{"%DIR%/dns.exe", "vpn", adapterId + "@10.8.0.1,,fe80::1"}
             << QStringList{"vpn", adapterId + "@10.8.0.1,,fe80::1"};

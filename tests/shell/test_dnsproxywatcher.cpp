@@ -97,6 +97,48 @@ private slots:
                 1);
     }
 
+    // The proxy's log emptied at its start, or rotated away (moved, a new one
+    // made, or for a while none at all): no record is lost or read twice.
+    void truncatedOrRotatedLogKeepsBeingRead_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("truncated") << "truncate";
+        QTest::newRow("rotated") << "rotate";
+        QTest::newRow("rotated, new file later") << "rotate late";
+    }
+
+    void truncatedOrRotatedLogKeepsBeingRead()
+    {
+        QFETCH(QString, change);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("blocked-names.log");
+        const QDateTime now = QDateTime::currentDateTime();
+        QVERIFY(append(path, ""));
+        FileWatcher watcher;
+        QSignalSpy lines(&watcher, &FileWatcher::lineReaded);
+        QVERIFY(watcher.start(path, true, false));
+        QVERIFY(append(path, blockedRecord(now, "one.example.net") + blockedRecord(now, "two.example.net")));
+        QTRY_COMPARE_WITH_TIMEOUT(lines.size(), 2, WaitMs);
+
+        if (change == "truncate") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        } else {
+            QVERIFY(QFile::rename(path, path + ".1"));
+            QVERIFY(append(path + ".1", blockedRecord(now, "late.example.net")));
+            if (change == "rotate late")
+                QTest::qWait(2 * FileWatcher::PollIntervalMs);
+        }
+        QVERIFY(append(path, blockedRecord(now, "three.example.net")));
+        QTRY_VERIFY_WITH_TIMEOUT(texts(lines).contains("three.example.net"), WaitMs);
+        QTest::qWait(2 * FileWatcher::PollIntervalMs);
+        // What the old file got before the watcher saw it go is read too.
+        QStringList expected{"one.example.net", "two.example.net", "three.example.net"};
+        if (change != "truncate")
+            expected.insert(2, "late.example.net");
+        QCOMPARE(texts(lines), expected);
+    }
+
     void missingFileIsACriticalLine()
     {
         LogCapture log;

@@ -323,12 +323,18 @@ private slots:
         QVERIFY(m_service->waitForCommand(QStringLiteral("start: \"%1/killswitch.exe\" \"status\" \"all\"")
                                               .arg(QCoreApplication::applicationDirPath())));
         m_holdAnswers = false;
-        for (const QString& line : toolRun(QStringLiteral("killswitch"), 3))
-            m_service->reply(line);
+        // The end of a run that a crashed client asked for names the same program:
+        // it is not this run's answer, before or after this run's start.
+        m_service->reply(QStringLiteral("finished:999,0,killswitch"));
+        const QStringList lines = toolRun(QStringLiteral("killswitch"), 3);
+        m_service->reply(lines.first());
+        m_service->reply(QStringLiteral("finished:998,0,killswitch"));
+        m_service->reply(lines.last());
         QVERIFY(finished.wait(WaitMs));
         QTest::qWait(100);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(m_service->received.filter(QStringLiteral("\"status\"")).size(), 1);
+        QCOMPARE(restorer->report().steps().last().outcome, Outcome::Changed);
     }
 
     void busyClientIsRefused()

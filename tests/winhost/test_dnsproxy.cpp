@@ -104,6 +104,7 @@ private slots:
     void forwardsQueriesUpstream();
     void refusesBlockedNames_data();
     void refusesBlockedNames();
+    void allowListTakesEffectWithoutRestart();
     void silentUpstreamGivesServerFailure();
     void controlCharactersInNamesAreEscaped();
     void filesOutsideItsFolderAreRefused_data();
@@ -241,6 +242,26 @@ void DnsProxyTest::refusesBlockedNames()
 
     // A name that merely resembles a listed one goes through.
     QCOMPARE(responseCode(ask(query(8, "notdoubleclick.net"))), quint8(0));
+}
+
+// A name put on the allow list resolves at the next query; the names below it
+// and the other blocked names stay blocked.
+void DnsProxyTest::allowListTakesEffectWithoutRestart()
+{
+    Upstream upstream;
+    QVERIFY(startProxy(QStringLiteral("'127.0.0.1:%1'").arg(upstream.port()),
+                       QStringLiteral("[allowed_names]\nallowed_names_file = 'allowed-names.txt'\n")));
+    QCOMPARE(responseCode(ask(query(10, "ads.example.org"))), refusedCode);
+
+    QVERIFY(writeFile(m_folder->filePath("allowed-names.txt"), "# allowed\n=ads.example.org\n"));
+    QCOMPARE(responseCode(ask(query(11, "ads.example.org"))), quint8(0));
+    QCOMPARE(responseCode(ask(query(12, "ADS.Example.org"))), quint8(0));
+    QCOMPARE(responseCode(ask(query(13, "ads.example.com"))), refusedCode);
+    QCOMPARE(upstream.queries, 2);
+
+    // Gone again: blocked again.
+    QVERIFY(QFile::remove(m_folder->filePath("allowed-names.txt")));
+    QCOMPARE(responseCode(ask(query(14, "ads.example.org"))), refusedCode);
 }
 
 // A name from the wire may hold a line feed: it must not start a line of its own.

@@ -3,6 +3,7 @@
 #include "DnsMessage.h"
 #include "ForwardedQuery.h"
 
+#include <QFileInfo>
 #include <QNetworkDatagram>
 #include <QThread>
 #include <QUdpSocket>
@@ -62,6 +63,7 @@ bool ProxyServer::start()
     if (!m_settings.blockedNamesFile.isEmpty())
         log(QStringLiteral("NOTICE"),
             QStringLiteral("Blocked names: %1 rules loaded").arg(m_blockList.size()));
+    refreshAllowList();
 
     QStringList listening;
     for (const Endpoint& endpoint : m_settings.listenAddresses) {
@@ -116,7 +118,7 @@ void ProxyServer::handleQuery(const Client& client, const QByteArray& datagram)
         return;
     }
     const QString type = DnsMessage::typeName(query.type);
-    const QString rule = m_blockList.match(query.name);
+    const QString rule = blockingRule(query.name);
     if (!rule.isEmpty()) {
         // Logged first: whoever got the refusal finds its line already there.
         m_blockedLog.write(
@@ -135,6 +137,32 @@ void ProxyServer::handleQuery(const Client& client, const QByteArray& datagram)
         return;
     }
     forward(client, datagram, query);
+}
+
+QString ProxyServer::blockingRule(const QString& name)
+{
+    const QString rule = m_blockList.match(name);
+    if (rule.isEmpty())
+        return rule;
+    refreshAllowList();
+    return m_allowList.match(name).isEmpty() ? rule : QString();
+}
+
+void ProxyServer::refreshAllowList()
+{
+    if (m_settings.allowedNamesFile.isEmpty())
+        return;
+    const QFileInfo file(m_settings.allowedNamesFile);
+    const qint64 size = file.exists() ? file.size() : -1;
+    const QDateTime time = file.exists() ? file.lastModified() : QDateTime();
+    if (size == m_allowListSize && time == m_allowListTime)
+        return;
+    m_allowListSize = size;
+    m_allowListTime = time;
+    // A missing or unreadable file allows nothing.
+    if (!m_allowList.load(size < 0 ? QString() : m_settings.allowedNamesFile))
+        m_allowList = BlockList();
+    log(QStringLiteral("NOTICE"), QStringLiteral("Allowed names: %1 rules loaded").arg(m_allowList.size()));
 }
 
 void ProxyServer::forward(const Client& client, const QByteArray& datagram, const DnsMessage::Query& query)

@@ -5,6 +5,7 @@
 #include "ProxyLog.h"
 #include "ProxySettings.h"
 
+#include <QDateTime>
 #include <QHostAddress>
 #include <QObject>
 #include <QVector>
@@ -38,12 +39,20 @@ private:
 
     bool bindWithRetries(QUdpSocket* socket, const Endpoint& endpoint) const;
     void handleQuery(const Client& client, const QByteArray& datagram);
+    // The rule that blocks name, unless the allow list lets it through.
+    QString blockingRule(const QString& name);
+    // Reads the allow list again when its file changed since the last read.
+    void refreshAllowList();
     void forward(const Client& client, const QByteArray& datagram, const DnsMessage::Query& query);
     void logQuery(const Client& client, const QString& name, const QString& type, const QString& result,
                   qint64 elapsedMs, const QString& upstream) const;
 
     ProxySettings m_settings;
     BlockList m_blockList;
+    BlockList m_allowList;
+    // The allow list file's size and time at its last read; -1 while absent.
+    qint64 m_allowListSize = -1;
+    QDateTime m_allowListTime;
     ProxyLog m_log;
     ProxyLog m_blockedLog;
     ProxyLog m_queryLog;

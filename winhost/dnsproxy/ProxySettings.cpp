@@ -70,6 +70,7 @@ bool ProxySettings::load(const QString& configFile, QString* error)
     if (!filePath(values, QStringLiteral("log_file"), &logFile, error) ||
         !filePath(values, QStringLiteral("blocked_names.blocked_names_file"), &blockedNamesFile, error) ||
         !filePath(values, QStringLiteral("blocked_names.log_file"), &blockedLogFile, error) ||
+        !filePath(values, QStringLiteral("allowed_names.allowed_names_file"), &allowedNamesFile, error) ||
         !filePath(values, QStringLiteral("query_log.file"), &queryLogFile, error))
         return false;
     timeoutMs = values.value(QStringLiteral("timeout"), timeoutMs).toInt();

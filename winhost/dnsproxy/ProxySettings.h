@@ -31,6 +31,7 @@ public:
     // Empty when the setting is absent.
     QString logFile;
     QString blockedNamesFile;
+    QString allowedNamesFile;
     QString blockedLogFile;
     QString queryLogFile;
     int timeoutMs = 5000;

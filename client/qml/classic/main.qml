@@ -89,6 +89,7 @@ ApplicationWindow {
         id: menu
         MenuItem { text: qsTr("Server list"); onTriggered: serverWindow.show() }
         MenuItem { text: qsTr("Settings"); onTriggered: mainWindow.raiseSettingsWindow() }
+        MenuItem { text: qsTr("Threat log"); onTriggered: { threatLogWindow.show(); threatLogWindow.raise() } }
         MenuItem { text: qsTr("Feedback"); onTriggered: mainWindow.openDialog("feedback") }
         MenuItem { text: qsTr("About"); onTriggered: mainWindow.openDialog("about") }
         MenuItem { text: qsTr("Quit"); onTriggered: qmlApp.onExitActionClicked() }
@@ -157,4 +158,5 @@ ApplicationWindow {
     }
 
     LogWindow { id: logWindow }
+    ThreatLogWindow { id: threatLogWindow }
 }

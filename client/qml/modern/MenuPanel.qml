@@ -8,6 +8,7 @@ Drawer {
     signal serverListRequested()
     signal settingsRequested()
     signal dialogRequested(string name)
+    signal threatLogRequested()
 
     readonly property bool iconOnly: modernUiSettings.menuInIconMode
     edge: Qt.RightEdge
@@ -40,6 +41,7 @@ Drawer {
         }
         MenuRow { text: qsTr("Server list"); iconName: "public"; iconOnly: panel.iconOnly; onClicked: panel.pick(panel.serverListRequested) }
         MenuRow { text: qsTr("Settings"); iconName: "settings"; iconOnly: panel.iconOnly; onClicked: panel.pick(panel.settingsRequested) }
+        MenuRow { text: qsTr("Threat log"); iconName: "gpp_good"; iconOnly: panel.iconOnly; onClicked: panel.pick(panel.threatLogRequested) }
         MenuRow {
             text: qsTr("Dark mode"); iconName: "dark_mode"; iconOnly: panel.iconOnly; hasSwitch: true
             switchOn: modernUiSettings.darkMode

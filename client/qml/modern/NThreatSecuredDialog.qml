@@ -18,5 +18,16 @@ NDialog {
             text: qsTr("We’ve safely aborted connection on") + " " + dialog.domain + " " + qsTr("because it was infected")
         }
     }
-    actions: [ NButton { text: qsTr("Close"); onClicked: dialog.close() } ]
+    actions: [
+        NButton {
+            objectName: "allowThreat"
+            kind: "secondary"
+            text: qsTr("Allow")
+            onClicked: {
+                threatLogModel.allow(dialog.domain)
+                dialog.close()
+            }
+        },
+        NButton { text: qsTr("Close"); onClicked: dialog.close() }
+    ]
 }

@@ -22,6 +22,7 @@ ApplicationWindow {
                                           threatSecured: "NThreatSecuredDialog.qml",
                                           killSwitchEvent: "NKillSwitchEventDialog.qml" })
     property var logWindow: null
+    property var threatLogWindow: null
 
     visible: false
     title: "Orvane VPN"
@@ -94,17 +95,29 @@ ApplicationWindow {
             object.open()
         return object
     }
+    // Windows of their own are made on first use and kept.
+    function toolWindow(file) {
+        var component = Qt.createComponent(Qt.resolvedUrl(file))
+        var window = component.status === Component.Ready ? component.createObject(mainWindow) : null
+        if (!window)
+            logger.qmlLog("MainWindow", "Cannot create object '" + file + "'")
+        return window
+    }
     function showLogWindow() {
-        if (!logWindow) {
-            var component = Qt.createComponent(Qt.resolvedUrl("LogWindow.qml"))
-            logWindow = component.status === Component.Ready ? component.createObject(mainWindow) : null
-            if (!logWindow) {
-                logger.qmlLog("MainWindow", "Cannot create object 'LogWindow.qml'")
-                return
-            }
+        if (!logWindow)
+            logWindow = toolWindow("LogWindow.qml")
+        if (logWindow) {
+            logWindow.show()
+            logWindow.raise()
         }
-        logWindow.show()
-        logWindow.raise()
+    }
+    function showThreatLogWindow() {
+        if (!threatLogWindow)
+            threatLogWindow = toolWindow("ThreatLogWindow.qml")
+        if (threatLogWindow) {
+            threatLogWindow.show()
+            threatLogWindow.raise()
+        }
     }
 
     // Closing keeps the client running in the tray.
@@ -206,6 +219,7 @@ ApplicationWindow {
         onServerListRequested: mainWindow.showServerList()
         onSettingsRequested: mainWindow.showSettings()
         onDialogRequested: mainWindow.openDialog(name)
+        onThreatLogRequested: mainWindow.showThreatLogWindow()
     }
 
     LoginPage {
