@@ -56,6 +56,10 @@ void ProcessMonitor::launch(const LaunchSpec& spec, ConnectionId owner,
     // Checked before taking the lock: reading the caller's files must never hold
     // up the watcher or the other connections.
     const LaunchCommand command = m_policy.authorize(spec);
+    // A program that has ended since the watcher last looked (once a second) does
+    // not hold its command line any more: the same command may follow at once
+    // (a second tunnel right after the first), and its finished line goes first.
+    reportFinishedProcesses();
 
     // The command line is claimed under the lock, so that two connections asking
     // for it at once cannot both start it; the start itself runs outside, so that

@@ -11,13 +11,13 @@
 #include <csignal>
 #include <netdb.h>
 #include <sstream>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 const int SocketWaitMs = 10000;
+const int SocketPollMs = 10;
 const int StopPollMs = 500;
 const char* const Mtu = "1420";
 
@@ -165,18 +165,21 @@ void Tunnel::readWireGuardOutput(int fd)
     ::close(fd);
 }
 
+// The socket file alone proves nothing: a wireguard-go that was killed leaves its
+// socket behind, and the new one replaces it only once it listens. Ready is when
+// the device answers.
 bool Tunnel::waitForControlSocket()
 {
-    const std::string path = Uapi::socketPath(m_name);
-    for (int waited = 0; waited < SocketWaitMs; waited += 50) {
-        struct stat info;
-        if (::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
-            return true;
+    for (int waited = 0; waited < SocketWaitMs; waited += SocketPollMs) {
+        std::string answer;
+        const bool answered = Uapi::transact(m_name, "get=1\n\n", &answer) && Uapi::answerErrno(answer) == 0;
         if (!wireGuardRunning())
             return fail("wireguard-go ended before its control socket appeared");
-        ::usleep(50 * 1000);
+        if (answered)
+            return true;
+        ::usleep(SocketPollMs * 1000);
     }
-    return fail("No control socket at '" + path + "'");
+    return fail("No control socket at '" + Uapi::socketPath(m_name) + "'");
 }
 
 bool Tunnel::configureDevice()
