@@ -24,11 +24,11 @@ const QString ValuePrefix = QStringLiteral("ORVANE_LAB_");
 // The client namespace's resolver follows the default adapter's DNS servers.
 const QString ResolverSwitch = QStringLiteral("WINHOST_RESOLVER_NETNS");
 // The lab values the copy inside gets.
-const QStringList InsideValues = {QStringLiteral("server-address"),  QStringLiteral("second-server-address"),
-                                  QStringLiteral("dns-address"),     QStringLiteral("user-dns-address"),
-                                  QStringLiteral("tunnel-name"),     QStringLiteral("whoami-name"),
-                                  QStringLiteral("blocked-name"),    QStringLiteral("client-address"),
-                                  QStringLiteral("lab-host-address")};
+const QStringList InsideValues = {QStringLiteral("server-address"),   QStringLiteral("second-server-address"),
+                                  QStringLiteral("dns-address"),      QStringLiteral("user-dns-address"),
+                                  QStringLiteral("tunnel-name"),      QStringLiteral("whoami-name"),
+                                  QStringLiteral("blocked-name"),     QStringLiteral("client-address"),
+                                  QStringLiteral("lab-host-address"), QStringLiteral("server-namespace")};
 
 QString environmentName(const QString& key)
 {
