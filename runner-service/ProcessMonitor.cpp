@@ -21,6 +21,8 @@
 namespace VpnService {
 namespace {
 
+const int watchIntervalMilliseconds = 20;
+
 // The client registers a handful of clean-up commands; more is a caller
 // filling the service's memory.
 constexpr std::size_t atExitLimit = 64;
@@ -56,6 +58,10 @@ void ProcessMonitor::launch(const LaunchSpec& spec, ConnectionId owner,
     // Checked before taking the lock: reading the caller's files must never hold
     // up the watcher or the other connections.
     const LaunchCommand command = m_policy.authorize(spec);
+    // A program that has ended since the watcher last looked does
+    // not hold its command line any more: the same command may follow at once
+    // (a second tunnel right after the first), and its finished line goes first.
+    reportFinishedProcesses();
 
     // The command line is claimed under the lock, so that two connections asking
     // for it at once cannot both start it; the start itself runs outside, so that
@@ -202,10 +208,13 @@ Poco::ProcessHandle ProcessMonitor::start(const LaunchCommand& command)
     }
 }
 
+// The client waits for finished lines (the kill switch before the tunnel starts,
+// the DNS helper's runs in turn): a look every 20 ms keeps that wait short, for
+// a waitpid per running program.
 void ProcessMonitor::watch()
 {
     std::unique_lock<std::mutex> lock(m_stopMutex);
-    while (!m_stopCondition.wait_for(lock, std::chrono::milliseconds(1000),
+    while (!m_stopCondition.wait_for(lock, std::chrono::milliseconds(watchIntervalMilliseconds),
                                      [this] { return m_stopRequested; })) {
         lock.unlock();
         reportFinishedProcesses();

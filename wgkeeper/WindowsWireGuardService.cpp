@@ -17,9 +17,10 @@ namespace scm = host::ServiceControlManager;
 
 namespace {
 
-// The service's stop can take a while: the tunnel library tears the interface down.
-const int StopQueryAttempts = 180;
-const long StopQueryIntervalMs = 1000;
+// The service's stop can take a while: the tunnel library tears the interface
+// down. Its end is looked for often, so that the removal ends with it.
+const long StopWaitMs = 180000;
+const long StopQueryIntervalMs = 20;
 
 typedef bool WireGuardTunnelServiceFunc(const char* configPath);
 
@@ -130,26 +131,29 @@ void WindowsWireGuardService::remove()
         TunnelLog::error("Can't open service (OpenServiceW failed)!");
         return;
     }
-    if (!stopAndDelete())
-        return;
+    // The service read the file when it started. The file goes first: the client
+    // hears of the tunnel's end before this program has ended, and may write its
+    // next tunnel's file under the same name at once.
     deleteFile(m_configPath);
+    stopAndDelete();
 }
 
+// Everything here concerns the service as it is now: after the stop, a service of
+// the same name may be the client's next tunnel, and is left alone.
 bool WindowsWireGuardService::stopAndDelete()
 {
     int error = 0;
+    long long processId = 0;
+    scm::queryProcessId(ServiceName, &processId, &error);
+    // Already marked when it was added; a service that was not goes once stopped.
+    scm::markForDeletion(ServiceName, &error);
     if (!scm::controlStop(ServiceName, &error)) {
         TunnelLog::error("Can't control service (ControlService failed)!");
-        scm::markForDeletion(ServiceName, &error);
         return false;
     }
-    for (int attempt = 0; attempt < StopQueryAttempts; ++attempt) {
-        bool stopped = false;
-        if (!scm::queryStopped(ServiceName, &stopped, &error) || stopped)
-            break;
+    for (long waited = 0; waited < StopWaitMs && host::isProcessRunning(processId);
+         waited += StopQueryIntervalMs)
         Poco::Thread::sleep(StopQueryIntervalMs);
-    }
-    scm::markForDeletion(ServiceName, &error);
     return true;
 }
 
@@ -162,8 +166,18 @@ void WindowsWireGuardService::stop()
 
 void WindowsWireGuardService::reportError(const std::string& text)
 {
+    reportServiceStopped();
     m_communicator->sendState(WindowsCommunicator::Error, text);
     TunnelLog::error(text);
+}
+
+// Before the client hears of the end: it may add its next tunnel at once, and the
+// service control manager must have let go of this one's name by then.
+void WindowsWireGuardService::reportServiceStopped()
+{
+    int error = 0;
+    if (!scm::reportStopped(ServiceName, &error))
+        TunnelLog::info("Not running as the service, nothing to report stopped");
 }
 
 int WindowsWireGuardService::run()
@@ -201,10 +215,12 @@ int WindowsWireGuardService::run()
         return 3;
     }
     TunnelLog::info("Exiting from Wireguard tunnel loop");
+    // The ring log's name is the next tunnel's too.
+    deleteFile(ringLogPath());
+    reportServiceStopped();
     // After an error the client keeps its text: the tunnel's end is no news.
     if (m_communicator->state() != WindowsCommunicator::Error)
         m_communicator->sendState(WindowsCommunicator::Disconnected);
     m_communicator->stop();
-    deleteFile(ringLogPath());
     return 0;
 }

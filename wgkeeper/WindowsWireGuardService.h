@@ -37,11 +37,13 @@ public:
     static bool isSharedConfigFile(const std::string& path);
 
 private:
-    // Stops the existing service, waits for it and marks it for deletion; false
-    // when the stop control failed.
+    // Marks the existing service for deletion, stops it and waits for its
+    // process to end; false when the stop control failed.
     bool stopAndDelete();
     std::string ringLogPath() const;
     void reportError(const std::string& text);
+    // Tells the service control manager that this service's work is done.
+    void reportServiceStopped();
     static void deleteFile(const std::string& path);
 
     std::string m_configPath;

@@ -167,7 +167,11 @@ bool WireGuardClient::disconnectFromServer()
     // Without a configuration file this object has started no tunnel: a "--remove"
     // now would race with the "--add" that follows it and could end the new tunnel.
     if (present && !m_configFilePath.isEmpty()) {
-        sendQuit();
+        // One "--remove" per tunnel: a second one (this object going while the
+        // first still runs) could meet the next tunnel, which has the same file
+        // and service names.
+        if (!m_removeSent)
+            sendQuit();
         setState(ConnectionState::Disconnecting, QString(), false);
         logInfo(QStringLiteral("Stopping Windows service"));
     } else {
@@ -215,6 +219,7 @@ bool WireGuardClient::prepareConfig()
     m_logger->stopLog();
     const QFileInfo info(path);
     m_configFilePath = path;
+    m_removeSent = false;
     m_ringLogPath = info.absolutePath() + QStringLiteral("/log.bin");
     m_tunnelName = info.completeBaseName();
     return true;
@@ -244,6 +249,7 @@ QStringList WireGuardClient::transitionLines() const
 bool WireGuardClient::sendQuit()
 {
     m_managementServer->setClosingExpected(true);
+    m_removeSent = true;
     m_process->startProgram({executablePath(), QStringLiteral("--remove"), m_configFilePath});
     return true;
 }

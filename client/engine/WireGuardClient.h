@@ -69,6 +69,8 @@ private:
     void handleConnected();
 
     QString m_configFilePath;
+    // "--remove" was sent for the tunnel of m_configFilePath.
+    bool m_removeSent = false;
     QString m_tunnelName;
     QString m_ringLogPath;
     WireGuardLogger* m_logger = nullptr;

@@ -3,6 +3,8 @@
 #include "host/ServiceDatabase.h"
 #include "host/WindowsError.h"
 
+#include <unistd.h>
+
 namespace host {
 namespace ServiceControlManager {
 
@@ -59,6 +61,21 @@ bool queryStopped(const std::string& name, bool* stopped, int* error)
     }
     *stopped = service.processId == 0;
     return true;
+}
+
+bool queryProcessId(const std::string& name, long long* processId, int* error)
+{
+    ServiceRecord service;
+    *processId = 0;
+    if (!ServiceDatabase().find(name, &service, error))
+        return false;
+    *processId = service.processId;
+    return true;
+}
+
+bool reportStopped(const std::string& name, int* error)
+{
+    return ServiceDatabase().reportStopped(name, ::getpid(), error);
 }
 
 bool markForDeletion(const std::string& name, int* error)

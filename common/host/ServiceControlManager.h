@@ -32,6 +32,12 @@ bool start(const std::string& name, int* error);
 bool controlStop(const std::string& name, int* error);
 // QueryServiceStatus: *stopped tells whether the service's process has ended.
 bool queryStopped(const std::string& name, bool* stopped, int* error);
+// QueryServiceStatusEx: the id of the service's process, 0 when it is stopped.
+bool queryProcessId(const std::string& name, long long* processId, int* error);
+// SetServiceStatus with SERVICE_STOPPED, called by the service process itself when
+// its work is done: a service marked for deletion goes at once, before its
+// process has ended, so that a service of the same name can be created.
+bool reportStopped(const std::string& name, int* error);
 // DeleteService: the service goes once it has stopped.
 bool markForDeletion(const std::string& name, int* error);
 

@@ -291,6 +291,24 @@ bool ServiceDatabase::stop(const std::string& keyName, int* errorCode) const
     return true;
 }
 
+bool ServiceDatabase::reportStopped(const std::string& keyName, long long processId, int* errorCode) const
+{
+    ServiceRecord service;
+    if (!find(keyName, &service, errorCode))
+        return false;
+    // A service of the same name that another process runs is not this one.
+    if (processId <= 0 || service.processId != processId) {
+        setError(errorCode, ErrorServiceNotActive);
+        return false;
+    }
+    service.processId = 0;
+    if (dropIfDeleted(service)) {
+        setError(errorCode, ErrorSuccess);
+        return true;
+    }
+    return store(service, errorCode);
+}
+
 bool ServiceDatabase::remove(const std::string& keyName, int* errorCode) const
 {
     ServiceRecord service;

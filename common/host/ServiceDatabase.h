@@ -73,6 +73,12 @@ public:
     // (SIGTERM) and returns without waiting, as the stop control does.
     bool stop(const std::string& keyName, int* errorCode) const;
 
+    // SetServiceStatus with SERVICE_STOPPED from the service's own process
+    // (processId): the service reads as stopped from now on, and goes if it was
+    // marked for deletion. A report from any other process changes nothing and
+    // fails with ErrorServiceNotActive.
+    bool reportStopped(const std::string& keyName, long long processId, int* errorCode) const;
+
     // ChangeServiceConfig2 for the description and the service SID type.
     bool setDescription(const std::string& keyName, const std::string& description, int* errorCode) const;
     bool setSidType(const std::string& keyName, int sidType, int* errorCode) const;

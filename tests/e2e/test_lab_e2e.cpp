@@ -21,17 +21,6 @@ QString labValue(const char* key)
     return LabSession::value(QLatin1String(key));
 }
 
-ConnectionParameters labParameters(const QString& serverAddress, NetworkProtocol::Value protocol, ushort port)
-{
-    ConnectionParameters parameters;
-    parameters.protocol = protocol;
-    parameters.serverAddress = serverAddress;
-    parameters.port = port;
-    parameters.userName = LabSession::value(QStringLiteral("user"));
-    parameters.password = LabSession::value(QStringLiteral("password"));
-    return parameters;
-}
-
 } // namespace
 
 // Runs inside the lab's client namespace: what the lab offers beyond one VPN
@@ -58,13 +47,6 @@ private:
     {
         client.setParameters(parameters);
         return client.connectToServer() && waitForState(states, ConnectionState::Connected, ConnectTimeoutMs);
-    }
-
-    static bool disconnectAndWait(OpenVpnClient& client)
-    {
-        client.disconnectFromServer();
-        return QTest::qWaitFor([&] { return client.state() == ConnectionState::Disconnected; },
-                               StepTimeoutMs);
     }
 
 private slots:
@@ -95,11 +77,11 @@ private slots:
         OpenVpnClient client;
         QSignalSpy states(&client, &VpnClient::connectionStateChanged);
         QVERIFY2(connectClient(client, states,
-                               labParameters(labValue("second-server-address"),
-                                             NetworkProtocol::Value(protocol), ushort(port))),
+                               labParameters(NetworkProtocol::Value(protocol), ushort(port),
+                                             labValue("second-server-address"))),
                  qPrintable(stateText(states, ConnectionState::Error)));
         QCOMPARE(lookUpThroughTunnel(StepTimeoutMs), QStringList{labValue("server-address")});
-        QVERIFY(disconnectAndWait(client));
+        QVERIFY(disconnectAndWait(client, StepTimeoutMs));
     }
 
     // The DNS helper switches the default adapter, and with it the namespace's
@@ -110,8 +92,7 @@ private slots:
 
         OpenVpnClient client;
         QSignalSpy states(&client, &VpnClient::connectionStateChanged);
-        QVERIFY2(connectClient(client, states,
-                               labParameters(labValue("server-address"), NetworkProtocol::OpenVpnUdp, 1194)),
+        QVERIFY2(connectClient(client, states, labParameters(NetworkProtocol::OpenVpnUdp, 1194)),
                  qPrintable(stateText(states, ConnectionState::Error)));
         // The tunnel alone does not change the resolver.
         QCOMPARE(answeringResolver(StepTimeoutMs), labValue("user-dns-address"));
@@ -125,7 +106,7 @@ private slots:
 
         QCOMPARE(runDnsHelper({QStringLiteral("reset")}), 0);
         QCOMPARE(answeringResolver(StepTimeoutMs), labValue("user-dns-address"));
-        QVERIFY(disconnectAndWait(client));
+        QVERIFY(disconnectAndWait(client, StepTimeoutMs));
     }
 };
 

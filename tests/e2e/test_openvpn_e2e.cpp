@@ -21,14 +21,9 @@ const int StepTimeoutMs = 20000;
 // The watchdog gives an attempt stuck in a transition state 30 s.
 const int WatchdogWaitMs = 60000;
 
-ConnectionParameters labParameters(NetworkProtocol::Value protocol, ushort port)
+ConnectionParameters reconnectingParameters(NetworkProtocol::Value protocol, ushort port)
 {
-    ConnectionParameters parameters;
-    parameters.protocol = protocol;
-    parameters.serverAddress = LabSession::value(QStringLiteral("server-address"));
-    parameters.port = port;
-    parameters.userName = LabSession::value(QStringLiteral("user"));
-    parameters.password = LabSession::value(QStringLiteral("password"));
+    ConnectionParameters parameters = labParameters(protocol, port);
     parameters.autoReconnectionOnError = true;
     return parameters;
 }
@@ -48,14 +43,6 @@ class TestOpenVpnEndToEnd : public QObject
 
 private:
     std::unique_ptr<ServiceController> m_controller;
-
-    // Ends the attempt and waits until openvpn is gone, so the next case starts clean.
-    static bool disconnectAndWait(OpenVpnClient& client)
-    {
-        client.disconnectFromServer();
-        return QTest::qWaitFor([&] { return client.state() == ConnectionState::Disconnected; },
-                               StepTimeoutMs);
-    }
 
 private slots:
     void initTestCase()
@@ -89,7 +76,7 @@ private slots:
         QSignalSpy addresses(&client, &VpnClient::assignedInternalIp);
         QSignalSpy pushed(&client, &VpnClient::dnsServerAddressesPushed);
         QSignalSpy counters(&client, &VpnClient::byteCountChanged);
-        client.setParameters(labParameters(NetworkProtocol::Value(protocol), ushort(port)));
+        client.setParameters(reconnectingParameters(NetworkProtocol::Value(protocol), ushort(port)));
         QVERIFY(client.connectToServer());
 
         QVERIFY2(waitForState(states, ConnectionState::Connected, ConnectTimeoutMs),
@@ -114,7 +101,7 @@ private slots:
             StepTimeoutMs));
 
         const QString configFile = client.configFilePath();
-        QVERIFY(disconnectAndWait(client));
+        QVERIFY(disconnectAndWait(client, StepTimeoutMs));
         QCOMPARE(stateText(states, ConnectionState::Disconnected), QString());
         QVERIFY(!reached(states, ConnectionState::Reconnecting));
         QVERIFY(!QFile::exists(configFile));
@@ -125,7 +112,7 @@ private slots:
     {
         OpenVpnClient client;
         QSignalSpy states(&client, &VpnClient::connectionStateChanged);
-        ConnectionParameters parameters = labParameters(NetworkProtocol::OpenVpnUdp, 1194);
+        ConnectionParameters parameters = reconnectingParameters(NetworkProtocol::OpenVpnUdp, 1194);
         parameters.password += QStringLiteral("-wrong");
         client.setParameters(parameters);
         QVERIFY(client.connectToServer());
@@ -144,7 +131,7 @@ private slots:
         OpenVpnClient client;
         QSignalSpy states(&client, &VpnClient::connectionStateChanged);
         QSignalSpy serviceLines(m_controller.get(), &ServiceController::processOutput);
-        client.setParameters(labParameters(NetworkProtocol::OpenVpnUdp, 1194));
+        client.setParameters(reconnectingParameters(NetworkProtocol::OpenVpnUdp, 1194));
         QVERIFY(client.connectToServer());
         QVERIFY(waitForState(states, ConnectionState::Connected, ConnectTimeoutMs));
 
@@ -170,7 +157,7 @@ private slots:
         OpenVpnClient client;
         QSignalSpy states(&client, &VpnClient::connectionStateChanged);
         // The lab's server address on a port where nothing answers.
-        client.setParameters(labParameters(NetworkProtocol::OpenVpnUdp, 1195));
+        client.setParameters(reconnectingParameters(NetworkProtocol::OpenVpnUdp, 1195));
         QVERIFY(client.connectToServer());
 
         QVERIFY(waitForState(states, ConnectionState::Error, WatchdogWaitMs));

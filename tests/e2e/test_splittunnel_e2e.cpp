@@ -174,10 +174,6 @@ private slots:
     {
         QFETCH(int, protocol);
         QFETCH(bool, killSwitch);
-        if (protocol == NetworkProtocol::WireGuard && killSwitch)
-            QSKIP("Known fault: after a WireGuard case the tunnel service is still registered when "
-                  "the next tunnel is added (\"Service is already running\"); the VPN core does not "
-                  "use the kill switch with WireGuard");
         const QString labHost = labValue("lab-host-address");
         // The tunnel's DNS server's address is reached through the tunnel only.
         const QString insideHost = labValue("dns-address");

@@ -1,8 +1,11 @@
+#include "BackgroundSender.h"
 #include "LabChecks.h"
 #include "LabSession.h"
 #include "LabTestProgram.h"
+#include "LeakCounter.h"
 
 #include "Deployment.h"
+#include "FreePorts.h"
 #include "GeneralSettings.h"
 #include "LeakSelfTest.h"
 #include "NetworkApi.h"
@@ -14,14 +17,19 @@
 #include "VpnCore.h"
 #include "WireGuardAccountData.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "host/ServiceDatabase.h"
+
 #include <csignal>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -66,6 +74,47 @@ bool killSwitchTableExists()
     QProcess nft;
     nft.start(QStringLiteral("nft"), {QStringLiteral("list"), QStringLiteral("tables")});
     return nft.waitForFinished(StepTimeoutMs) && nft.readAllStandardOutput().contains("orvane");
+}
+
+// The process of the running WireGuard tunnel service; 0 when there is none.
+qint64 tunnelServiceProcessId()
+{
+    std::vector<host::ServiceRecord> services;
+    host::ServiceDatabase().enumerate(&services, nullptr);
+    for (const host::ServiceRecord& service : services) {
+        if (service.processId > 0 && service.binaryPathName.find("wgkeeper.exe") != std::string::npos)
+            return service.processId;
+    }
+    return 0;
+}
+
+// The child of parent that runs the program; 0 when there is none.
+qint64 childProcessId(qint64 parent, const QString& program)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(parent);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks + QLatin1Char('/') + task + QStringLiteral("/children"));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& child : children.readAll().simplified().split(' ')) {
+            QFile command(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(child)));
+            if (command.open(QIODevice::ReadOnly) && command.readAll().trimmed() == program.toLatin1())
+                return child.toLongLong();
+        }
+    }
+    return 0;
+}
+
+// Empty when nothing left the client namespace outside the tunnel, else what did.
+QString leaks(LeakCounter& counter, const char* phase)
+{
+    const LeakCounter::Counts counts = counter.counts();
+    if (counts.outside == 0 && counts.dns == 0)
+        return QString();
+    return QStringLiteral("%1: %2 packet(s) outside the tunnel, %3 DNS packet(s)")
+        .arg(QLatin1String(phase))
+        .arg(counts.outside)
+        .arg(counts.dns);
 }
 
 } // namespace
@@ -243,6 +292,29 @@ private slots:
         QVERIFY(resolverBecomes(labValue("user-dns-address")));
     }
 
+    // The tunnel service's name and files are free the moment a WireGuard tunnel
+    // has ended: the next one comes up at once, after a user's end and after an error.
+    void wireGuardConnectsAgainAtOnce()
+    {
+        useProtocol(NetworkProtocol::WireGuard, 0);
+        QVERIFY2(connectCore(), qPrintable(clientError()));
+        QVERIFY(disconnectCore());
+        QVERIFY2(connectCore(), qPrintable(clientError()));
+        QTRY_COMPARE_WITH_TIMEOUT(lookUpThroughTunnel(2000), QStringList{labValue("server-address")},
+                                  StepTimeoutMs);
+
+        // The tunnel's own end: its wireguard-go goes and the tunnel service reports
+        // an error.
+        const qint64 wireGuardGo = childProcessId(tunnelServiceProcessId(), QStringLiteral("wireguard-go"));
+        QVERIFY(wireGuardGo > 0);
+        QVERIFY(::kill(pid_t(wireGuardGo), SIGKILL) == 0);
+        QVERIFY(waitForCoreState(ConnectionState::Disconnected, StepTimeoutMs));
+        QVERIFY(!clientError().isEmpty());
+        QVERIFY2(connectCore(), qPrintable(clientError()));
+        QTRY_COMPARE_WITH_TIMEOUT(lookUpThroughTunnel(2000), QStringList{labValue("server-address")},
+                                  StepTimeoutMs);
+    }
+
     void serverChangeEndsOnTheNewServer()
     {
         useProtocol(NetworkProtocol::OpenVpnUdp, int(PortTable::udpPorts().indexOf(1194)));
@@ -364,6 +436,101 @@ private slots:
         QCOMPARE(selfTest->status(), int(LeakSelfTest::Checking));
         QTRY_VERIFY_WITH_TIMEOUT(selfTest->status() != LeakSelfTest::Checking, ConnectTimeoutMs);
         QCOMPARE(selfTest->statusText(), leakText);
+    }
+
+    // With the kill switch on, nothing but the VPN server is reached outside the
+    // tunnel from the block's set-up to the user closing the kill switch event,
+    // while a sender keeps trying the user's DNS server, a host beyond the
+    // client's network and an address of no lab; the server's side counts what
+    // arrives on the veth. The block is up before the tunnel program starts.
+    void killSwitchLetsNothingLeak()
+    {
+        useProtocol(NetworkProtocol::OpenVpnUdp, int(PortTable::udpPorts().indexOf(1194)));
+        m_settings->setKillswitchEnabled(true);
+        // The whole lab lies in private ranges, which "local" would let through.
+        m_settings->setAllowAccessToLocalDevices(false);
+        LeakCounter counter({labValue("server-address"), labValue("second-server-address")});
+        QVERIFY2(counter.isValid(), qPrintable(counter.errorText()));
+        const BackgroundSender sender({labValue("user-dns-address") + QStringLiteral(":53"),
+                                       labValue("lab-host-address") + QStringLiteral(":9"),
+                                       QStringLiteral("192.0.2.1:53")});
+        QSignalSpy states(m_core.get(), &VpnCore::connectionStateChanged);
+        QSignalSpy event(m_core.get(), &VpnCore::killSwitchEventActivated);
+
+        // Counting starts when the block is in force: the tool's last queued run
+        // has put it up (a new core may first lift an old one).
+        const int tunnelsBefore = m_openVpnProcesses.size();
+        int tunnelsAtBlock = -1;
+        QObject countStart;
+        KillSwitchController* block = m_core->killSwitchController();
+        connect(block, &KillSwitchController::killSwitchFinished, &countStart, [&](bool ok) {
+            if (ok && block->isSettled() && block->isEnabled() && tunnelsAtBlock < 0 && counter.reset())
+                tunnelsAtBlock = m_openVpnProcesses.size() - tunnelsBefore;
+        });
+        m_core->connectToVpn();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return states.contains({QVariant::fromValue(ConnectionState::Connecting)}); },
+            ConnectTimeoutMs));
+        QCOMPARE(tunnelsAtBlock, 0);
+        QCOMPARE(leaks(counter, "connecting"), QString());
+
+        QVERIFY2(waitForCoreState(ConnectionState::Connected, ConnectTimeoutMs), qPrintable(clientError()));
+        QVERIFY(resolverBecomes(labValue("dns-address")));
+        QCOMPARE(leaks(counter, "connected"), QString());
+
+        qint64 killed = 0;
+        QVERIFY(killNextOpenVpn(&killed));
+        QVERIFY(waitForCoreState(ConnectionState::Reconnecting, StepTimeoutMs));
+        QCOMPARE(leaks(counter, "tunnel program killed"), QString());
+        QVERIFY2(waitForCoreState(ConnectionState::Connected, ConnectTimeoutMs), qPrintable(clientError()));
+        QCOMPARE(leaks(counter, "reconnected"), QString());
+
+        m_core->setVpnServerIp(labValue("second-server-address"), QStringLiteral("DE, Lab Two"));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return m_core->connectionState() == ConnectionState::Connected && m_core->client() &&
+                       m_core->client()->parameters().serverAddress == labValue("second-server-address");
+            },
+            ConnectTimeoutMs));
+        QCOMPARE(leaks(counter, "server changed"), QString());
+
+        for (int crash = 1; crash <= 4; ++crash)
+            QVERIFY2(killNextOpenVpn(&killed), qPrintable(QStringLiteral("crash %1").arg(crash)));
+        QTRY_COMPARE_WITH_TIMEOUT(event.size(), 1, StepTimeoutMs);
+        QCOMPARE(m_core->connectionState(), ConnectionState::Disconnected);
+        // The resolver tries the user's DNS server again, in vain.
+        QVERIFY(answeringResolver(3000) != labValue("user-dns-address"));
+        QCOMPARE(leaks(counter, "given up"), QString());
+        QVERIFY(sender.rounds() > 0);
+
+        // The user closes the event: the sender's packets arrive again.
+        m_core->disableKillSwitch();
+        QTRY_VERIFY_WITH_TIMEOUT(!killSwitchTableExists(), StepTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(counter.counts().outside > 0 && counter.counts().dns > 0, StepTimeoutMs);
+        QVERIFY(resolverBecomes(labValue("user-dns-address")));
+    }
+
+    // A block left from an earlier run (the machine was switched off while it held)
+    // goes when the runner service starts, which lifts it before it serves anyone.
+    void runnerServiceStartLeavesNoBlock()
+    {
+        QSignalSpy done(m_core->killSwitchController(), &KillSwitchController::killSwitchFinished);
+        m_core->killSwitchController()->activate(QString(), labValue("server-address"), false, {});
+        QVERIFY(done.wait(StepTimeoutMs));
+        QVERIFY(killSwitchTableExists());
+
+        // A second instance of the service, beside the lab's, on a port of its own.
+        QProcess runner;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ORVANE_RUNNER_PORT"), QString::number(findFreePortRun(1)));
+        runner.setProcessEnvironment(environment);
+        runner.start(QCoreApplication::applicationDirPath() + QStringLiteral("/runner-service.exe"),
+                     QStringList());
+        QVERIFY(runner.waitForStarted());
+        const bool lifted = QTest::qWaitFor([] { return !killSwitchTableExists(); }, StepTimeoutMs);
+        runner.terminate();
+        QVERIFY(runner.waitForFinished(StepTimeoutMs));
+        QVERIFY(lifted);
     }
 
     void customDnsServersWhileConnected()

@@ -1,10 +1,12 @@
 // The service control calls that wgkeeper makes, over the emulated service database.
 
 #include "TestHost.h"
+#include "host/ProcessStatus.h"
 #include "host/ServiceControlManager.h"
 #include "host/ServiceDatabase.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <csignal>
@@ -78,6 +80,36 @@ private slots:
         QVERIFY(scm::controlStop(name, &error));
         QTRY_VERIFY(scm::queryStopped(name, &stopped, &error) && stopped);
         QVERIFY(!scm::exists(name, &error));
+    }
+
+    // The service process says it is done while it is still ending: a service
+    // marked for deletion goes at once and its name is free for the next one;
+    // a report from any other process changes nothing.
+    void stoppedReportFreesTheName()
+    {
+        TestHost host;
+        const std::string name = "Orvane VPN-test-service";
+        host::ServiceDatabase database;
+        host::ServiceRecord record;
+        record.keyName = name;
+        record.binaryPathName = "sleep 600";
+        QVERIFY(database.create(record, nullptr) && database.start(name, nullptr));
+        QVERIFY(database.find(name, &record, nullptr));
+        const auto endService = qScopeGuard([&] { ::kill(pid_t(record.processId), SIGKILL); });
+        int error = 0;
+        QVERIFY(scm::markForDeletion(name, &error));
+
+        QVERIFY(!scm::reportStopped(name, &error));
+        QCOMPARE(error, int(host::ErrorServiceNotActive));
+        QVERIFY(scm::exists(name, &error));
+
+        QVERIFY(database.reportStopped(name, record.processId, &error));
+        QVERIFY(host::isProcessRunning(record.processId));
+        QVERIFY(!scm::exists(name, &error));
+        scm::ServiceConfig next;
+        next.name = name;
+        next.commandLine = "sleep 600";
+        QVERIFY(scm::create(next, &error));
     }
 };
 

@@ -305,6 +305,26 @@ private slots:
         QCOMPARE(Reply::parse(client.nextReply()).kind, QString("started"));
     }
 
+    // A program that has ended frees its command line before the watcher's next
+    // look (once a second): the same command line starts again at once, after
+    // the finished line of the first run.
+    void endedCommandLineStartsAgainAtOnce()
+    {
+        Service service;
+        QVERIFY(service.writeProgram("ends.exe", "#!/bin/sh\nexit 0\n"));
+        QVERIFY(service.start());
+        Client client(service.port());
+        const QString request = "start: " + quoted(service.programPath("ends.exe"));
+        client.send(request);
+        const Reply first = Reply::parse(client.nextReply());
+        QCOMPARE(first.kind, QString("started"));
+        QTest::qWait(200);
+
+        client.send(request);
+        QCOMPARE(client.nextReply(), QString("finished:%1,0,ends").arg(first.processId));
+        QCOMPARE(Reply::parse(client.nextReply()).kind, QString("started"));
+    }
+
     // Connections that ask for the same command line at the same moment: one
     // start, however the requests interleave.
     void sameCommandLineFromManyConnectionsAtOnce()

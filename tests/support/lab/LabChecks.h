@@ -2,10 +2,12 @@
 
 // What the end-to-end cases check inside the lab: the states a VPN client went
 // through, name look-ups that only the tunnel can carry, and which DNS server
-// the client namespace's own resolver asks.
+// the client namespace's own resolver asks; and the lab account's connection.
 
+#include "ConnectionParameters.h"
 #include "ConnectionState.h"
 #include "LabSession.h"
+#include "VpnClient.h"
 
 #include <QDnsLookup>
 #include <QFile>
@@ -53,6 +55,27 @@ inline QString stateText(const QSignalSpy& spy, ConnectionState::Id state)
 inline bool waitForState(const QSignalSpy& spy, ConnectionState::Id state, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return reached(spy, state); }, timeoutMs);
+}
+
+// The lab account on a lab server (by default the first VPN server address).
+inline ConnectionParameters labParameters(NetworkProtocol::Value protocol, ushort port,
+                                          const QString& serverAddress = QString())
+{
+    ConnectionParameters parameters;
+    parameters.protocol = protocol;
+    parameters.serverAddress =
+        serverAddress.isEmpty() ? LabSession::value(QStringLiteral("server-address")) : serverAddress;
+    parameters.port = port;
+    parameters.userName = LabSession::value(QStringLiteral("user"));
+    parameters.password = LabSession::value(QStringLiteral("password"));
+    return parameters;
+}
+
+// Ends the client's attempt and waits until it is down, so the next case starts clean.
+inline bool disconnectAndWait(VpnClient& client, int timeoutMs)
+{
+    client.disconnectFromServer();
+    return QTest::qWaitFor([&] { return client.state() == ConnectionState::Disconnected; }, timeoutMs);
 }
 
 // The addresses of the look-up's A records, or its error.

@@ -28,7 +28,8 @@ const QStringList InsideValues = {QStringLiteral("server-address"),   QStringLit
                                   QStringLiteral("dns-address"),      QStringLiteral("user-dns-address"),
                                   QStringLiteral("tunnel-name"),      QStringLiteral("whoami-name"),
                                   QStringLiteral("blocked-name"),     QStringLiteral("client-address"),
-                                  QStringLiteral("lab-host-address"), QStringLiteral("custom-dns-address")};
+                                  QStringLiteral("lab-host-address"), QStringLiteral("custom-dns-address"),
+                                  QStringLiteral("server-namespace")};
 
 QString environmentName(const QString& key)
 {

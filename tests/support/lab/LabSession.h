@@ -41,7 +41,7 @@ public:
     // the tunnel), "custom-dns-address" (one for a custom choice), "tunnel-name", "whoami-name" (each DNS
     // server answers it with its own address), "blocked-name" (blocked by the DNS proxy), "client-address"
     // (the client namespace's own), "lab-host-address" (a host of the server namespace beyond the client's
-    // network), "user", "password".
+    // network), "server-namespace" (to look at the server's side), "user", "password".
     static QString value(const QString& key);
 
     bool start();

@@ -11,13 +11,13 @@
 #include <csignal>
 #include <netdb.h>
 #include <sstream>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 const int SocketWaitMs = 10000;
+const int SocketPollMs = 10;
 const int StopPollMs = 500;
 const char* const Mtu = "1420";
 
@@ -128,8 +128,8 @@ bool Tunnel::bringUp()
         return fail("Unusable configuration: " + error);
     if (!StopSignal::install())
         return fail("Cannot catch the stop control");
-    return startWireGuard() && waitForControlSocket() && configureDevice() && configureAddresses() &&
-           configureRoutes() && startKeepalive();
+    return startWireGuard() && waitForControlSocket() && configureDevice() && configureNetwork() &&
+           startKeepalive();
 }
 
 bool Tunnel::startWireGuard()
@@ -165,18 +165,21 @@ void Tunnel::readWireGuardOutput(int fd)
     ::close(fd);
 }
 
+// The socket file alone proves nothing: a wireguard-go that was killed leaves its
+// socket behind, and the new one replaces it only once it listens. Ready is when
+// the device answers.
 bool Tunnel::waitForControlSocket()
 {
-    const std::string path = Uapi::socketPath(m_name);
-    for (int waited = 0; waited < SocketWaitMs; waited += 50) {
-        struct stat info;
-        if (::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
-            return true;
+    for (int waited = 0; waited < SocketWaitMs; waited += SocketPollMs) {
+        std::string answer;
+        const bool answered = Uapi::transact(m_name, "get=1\n\n", &answer) && Uapi::answerErrno(answer) == 0;
         if (!wireGuardRunning())
             return fail("wireguard-go ended before its control socket appeared");
-        ::usleep(50 * 1000);
+        if (answered)
+            return true;
+        ::usleep(SocketPollMs * 1000);
     }
-    return fail("No control socket at '" + path + "'");
+    return fail("No control socket at '" + Uapi::socketPath(m_name) + "'");
 }
 
 bool Tunnel::configureDevice()
@@ -209,21 +212,35 @@ bool Tunnel::startKeepalive()
     return true;
 }
 
-bool Tunnel::configureAddresses()
+// The addresses, the link and the allowed prefixes' routes in one ip run: each
+// run is a process start, most of what a tunnel's set-up costs. The route that
+// keeps the endpoint outside the tunnel goes first: it needs a look at the routes.
+bool Tunnel::configureNetwork()
 {
-    for (const std::string& address : m_config.addresses) {
-        if (!runIp({"address", "add", address, "dev", m_name}))
-            return false;
-    }
-    return runIp({"link", "set", "dev", m_name, "mtu", Mtu, "up"});
-}
-
-bool Tunnel::configureRoutes()
-{
-    std::string commands;
     for (const TunnelConfig::Peer& peer : m_config.peers) {
         if (!peer.endpoint.empty() && !routeEndpoint(peer.endpoint.substr(0, peer.endpoint.rfind(':'))))
             return false;
+    }
+    std::string link;
+    for (const std::string& address : m_config.addresses) {
+        // Each becomes a line of ip's batch: nothing but an address may reach it.
+        if (address.empty() || address.find_first_not_of("0123456789abcdefABCDEF.:/") != std::string::npos)
+            return fail("Malformed Address entry");
+        link += "address add " + address + " dev " + m_name + "\n";
+    }
+    link += "link set dev " + m_name + " mtu " + Mtu + " up\n";
+    std::string routes;
+    if (!addAllowedRoutes(&routes) || !runIpBatch(link + routes))
+        return false;
+    for (std::size_t start = 0, end; (end = link.find('\n', start)) != std::string::npos; start = end + 1)
+        log(link.substr(start, end - start));
+    log(std::to_string(std::count(routes.begin(), routes.end(), '\n')) + " route(s) through " + m_name);
+    return true;
+}
+
+bool Tunnel::addAllowedRoutes(std::string* commands)
+{
+    for (const TunnelConfig::Peer& peer : m_config.peers) {
         for (const std::string& allowed : peer.allowedIps) {
             // Two halves that beat the default route without replacing it.
             const std::vector<std::string> routes = allowed == "0.0.0.0/0"
@@ -235,15 +252,15 @@ bool Tunnel::configureRoutes()
                 // Each becomes a line of ip's batch: nothing but a prefix may reach it.
                 if (route.empty() || route.find_first_not_of("0123456789./") != std::string::npos)
                     return fail("Malformed AllowedIPs entry");
-                commands += "route add " + route + " dev " + m_name + "\n";
+                *commands += "route add " + route + " dev " + m_name + "\n";
             }
         }
     }
-    return commands.empty() || runIpBatch(commands);
+    return true;
 }
 
-// One ip run for all routes: a peer that allows everything but a few networks
-// (split tunnelling) brings hundreds of prefixes, each a route.
+// A peer that allows everything but a few networks (split tunnelling) brings
+// hundreds of prefixes, each a route: ip reads them from a file.
 bool Tunnel::runIpBatch(const std::string& commands)
 {
     char path[] = "/tmp/wgkeeper-routes-XXXXXX";
@@ -257,12 +274,9 @@ bool Tunnel::runIpBatch(const std::string& commands)
         done += count > 0 ? static_cast<std::size_t>(count) : 0;
     }
     ::close(descriptor);
-    const bool added = written ? runIp({"-4", "-batch", path}) : fail("Cannot write the route list");
+    const bool done = written ? runIp({"-batch", path}) : fail("Cannot write the route list");
     ::unlink(path);
-    if (added)
-        log(std::to_string(std::count(commands.begin(), commands.end(), '\n')) + " route(s) through " +
-            m_name);
-    return added;
+    return done;
 }
 
 bool Tunnel::routeEndpoint(const std::string& host)

@@ -29,8 +29,9 @@ private:
     bool startWireGuard();
     bool waitForControlSocket();
     bool configureDevice();
-    bool configureAddresses();
-    bool configureRoutes();
+    bool configureNetwork();
+    // The routes of the allowed prefixes, as lines of ip's batch.
+    bool addAllowedRoutes(std::string* commands);
     // Keeps the endpoint reachable on the way it takes now, outside the tunnel.
     bool routeEndpoint(const std::string& host);
     bool runIp(const std::vector<std::string>& arguments, std::string* output = nullptr);
