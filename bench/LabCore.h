@@ -40,6 +40,8 @@ public:
         m_core->setVpnServerIp(LabSession::value(QStringLiteral("server-address")), QStringLiteral("Lab"));
     }
 
+    VpnCore& core() { return *m_core; }
+
     // The protocol and the port, as the user picks them in the settings.
     void choose(NetworkProtocol::Value protocol, ushort port)
     {

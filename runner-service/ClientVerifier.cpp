@@ -14,7 +14,8 @@ ClientVerifier::ClientVerifier(const std::string& clientExecutable)
 }
 
 std::string ClientVerifier::refusalReason(const Poco::Net::SocketAddress& peer,
-                                          const Poco::Net::SocketAddress& service) const
+                                          const Poco::Net::SocketAddress& service,
+                                          long long& peerProcess) const
 {
     // The peer's own end is its local end: the service's address is its remote one.
     const host::TcpConnectionOwner owner = host::findTcpConnectionOwner(
@@ -28,6 +29,7 @@ std::string ClientVerifier::refusalReason(const Poco::Net::SocketAddress& peer,
         if (executable != m_clientExecutable)
             return "process " + std::to_string(processId) + " runs '" + executable + "', not the client";
     }
+    peerProcess = owner.processIds.front();
     return std::string();
 }
 

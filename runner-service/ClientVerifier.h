@@ -19,9 +19,10 @@ public:
 
     explicit ClientVerifier(const std::string& clientExecutable);
 
-    // Empty when the peer is the client; otherwise why it is refused.
-    std::string refusalReason(const Poco::Net::SocketAddress& peer,
-                              const Poco::Net::SocketAddress& service) const;
+    // Empty when the peer is the client, whose process id goes to peerProcess;
+    // otherwise why it is refused.
+    std::string refusalReason(const Poco::Net::SocketAddress& peer, const Poco::Net::SocketAddress& service,
+                              long long& peerProcess) const;
 
 private:
     std::string m_clientExecutable;

@@ -8,9 +8,8 @@
 
 namespace VpnService {
 
-RequestHandlerFactory::RequestHandlerFactory(ProcessMonitor& monitor, ConnectionRegistry& connections,
-                                             std::shared_ptr<const ClientVerifier> verifier)
-    : m_monitor(monitor), m_connections(connections), m_verifier(std::move(verifier))
+RequestHandlerFactory::RequestHandlerFactory(ProcessMonitor& monitor, ConnectionRegistry& connections)
+    : m_monitor(monitor), m_connections(connections)
 {
 }
 
@@ -19,7 +18,7 @@ RequestHandlerFactory::createRequestHandler(const Poco::Net::HTTPServerRequest& 
 {
     ServiceLog::information(m_logPrefix + " Request from " + request.clientAddress().toString());
     if (Poco::icompare(request.get("Upgrade", ""), "websocket") == 0)
-        return new WebSocketRequestHandler(m_monitor, m_connections, m_verifier);
+        return new WebSocketRequestHandler(m_monitor, m_connections);
     ServiceLog::error(m_logPrefix + " This socket is not a socket");
     return nullptr;
 }

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "ClientVerifier.h"
-
 #include <Poco/Net/HTTPRequestHandlerFactory.h>
 
-#include <memory>
 #include <string>
 
 namespace VpnService {
@@ -18,8 +15,7 @@ class ProcessMonitor;
 class RequestHandlerFactory : public Poco::Net::HTTPRequestHandlerFactory
 {
 public:
-    RequestHandlerFactory(ProcessMonitor& monitor, ConnectionRegistry& connections,
-                          std::shared_ptr<const ClientVerifier> verifier);
+    RequestHandlerFactory(ProcessMonitor& monitor, ConnectionRegistry& connections);
 
     Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest& request) override;
 
@@ -27,7 +23,6 @@ private:
     const std::string m_logPrefix = "[HTTPRequestHandlerFactory]";
     ProcessMonitor& m_monitor;
     ConnectionRegistry& m_connections;
-    const std::shared_ptr<const ClientVerifier> m_verifier;
 };
 
 } // namespace VpnService

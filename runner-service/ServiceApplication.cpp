@@ -1,6 +1,8 @@
 #include "ServiceApplication.h"
 
+#include "CheckedConnectionFactory.h"
 #include "ClientVerifier.h"
+#include "ConnectionLimits.h"
 #include "LaunchPolicy.h"
 #include "ProgramExit.h"
 #include "RequestHandlerFactory.h"
@@ -14,10 +16,10 @@
 #include <Poco/Environment.h>
 #include <Poco/Exception.h>
 #include <Poco/File.h>
-#include <Poco/Net/HTTPServer.h>
 #include <Poco/Net/HTTPServerParams.h>
 #include <Poco/Net/Net.h>
 #include <Poco/Net/SocketAddress.h>
+#include <Poco/Net/TCPServer.h>
 #include <Poco/NumberParser.h>
 #include <Poco/Path.h>
 #include <Poco/Process.h>
@@ -26,6 +28,7 @@
 #include <Poco/Util/Option.h>
 #include <Poco/Util/OptionSet.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <iostream>
 #include <limits>
@@ -35,6 +38,14 @@ namespace {
 
 const Poco::UInt16 fixedPort = 57555;
 const int connectionThreadLimit = 128;
+// Connections of the client, each holding a thread: the bench's many
+// connections from one process fit, and beyond the total threads stay free to
+// check and refuse the connections of others.
+const std::size_t connectionsPerPeer = 64;
+const std::size_t connectionsInTotal = 96;
+// A request must arrive whole within this time. An open WebSocket waits for its
+// requests for up to a day instead.
+const Poco::Timespan handshakeTimeout(5, 0);
 // Clients that do not answer the close within this time are cut off, so that a
 // stuck client cannot keep the service from ending.
 const int closeAnswerTimeoutMilliseconds = 5000;
@@ -127,12 +138,15 @@ void ServiceApplication::serveUntilTerminated()
     m_monitor = std::make_unique<ProcessMonitor>(
         LaunchPolicy(applicationFolder(), ServiceEnvironment::sharedDataFolder()));
     Poco::Net::HTTPServerParams::Ptr parameters = new Poco::Net::HTTPServerParams;
-    parameters->setTimeout(Poco::Timespan(1, 0, 0, 0, 0));
+    parameters->setTimeout(handshakeTimeout);
     m_connectionThreads = std::make_unique<Poco::ThreadPool>(2, connectionThreadLimit);
     const auto verifier = std::make_shared<const ClientVerifier>(
         TestSwitches::clientExecutable(applicationFolder() + ClientVerifier::clientExecutableName));
-    Poco::Net::HTTPServer server(new RequestHandlerFactory(*m_monitor, m_connections, verifier),
-                                 *m_connectionThreads, listeningSocket(), parameters);
+    Poco::Net::TCPServer server(
+        new CheckedConnectionFactory(
+            parameters, new RequestHandlerFactory(*m_monitor, m_connections), verifier,
+            std::make_shared<ConnectionLimits>(connectionsPerPeer, connectionsInTotal)),
+        *m_connectionThreads, listeningSocket(), parameters);
 
     log("Starting server");
     server.start();

@@ -33,10 +33,8 @@ void answerWithoutBody(Poco::Net::HTTPServerResponse& response, Poco::Net::HTTPR
 
 } // namespace
 
-WebSocketRequestHandler::WebSocketRequestHandler(ProcessMonitor& monitor, ConnectionRegistry& connections,
-                                                 std::shared_ptr<const ClientVerifier> verifier)
-    : m_monitor(monitor), m_connections(connections), m_verifier(std::move(verifier)),
-      m_connectionId(++lastConnectionId)
+WebSocketRequestHandler::WebSocketRequestHandler(ProcessMonitor& monitor, ConnectionRegistry& connections)
+    : m_monitor(monitor), m_connections(connections), m_connectionId(++lastConnectionId)
 {
     m_connections.handlerCreated();
     m_monitor.processFinished += Poco::delegate(this, &WebSocketRequestHandler::onProcessFinished);
@@ -56,7 +54,7 @@ void WebSocketRequestHandler::handleRequest(Poco::Net::HTTPServerRequest& reques
         answerWithoutBody(response, Poco::Net::HTTPResponse::HTTP_SERVICE_UNAVAILABLE);
         return;
     }
-    if (!isFromClient(request, response) || !acceptHandshake(request, response))
+    if (!acceptHandshake(request, response))
         return;
     m_connections.add(this);
     ServiceLog::information(m_logPrefix + " Connection established");
@@ -70,17 +68,6 @@ void WebSocketRequestHandler::handleRequest(Poco::Net::HTTPServerRequest& reques
     m_connections.remove(this);
     closeSocket();
     ServiceLog::information(m_logPrefix + " WebSocket connection closed");
-}
-
-bool WebSocketRequestHandler::isFromClient(Poco::Net::HTTPServerRequest& request,
-                                           Poco::Net::HTTPServerResponse& response)
-{
-    const std::string refusal = m_verifier->refusalReason(request.clientAddress(), request.serverAddress());
-    if (refusal.empty())
-        return true;
-    ServiceLog::error(m_logPrefix + " Connection refused, " + refusal);
-    answerWithoutBody(response, Poco::Net::HTTPResponse::HTTP_FORBIDDEN);
-    return false;
 }
 
 bool WebSocketRequestHandler::acceptHandshake(Poco::Net::HTTPServerRequest& request,

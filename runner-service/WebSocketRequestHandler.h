@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ClientVerifier.h"
 #include "CommandParser.h"
 #include "ProcessMonitor.h"
 
@@ -21,8 +20,7 @@ class ConnectionRegistry;
 class WebSocketRequestHandler : public Poco::Net::HTTPRequestHandler
 {
 public:
-    WebSocketRequestHandler(ProcessMonitor& monitor, ConnectionRegistry& connections,
-                            std::shared_ptr<const ClientVerifier> verifier);
+    WebSocketRequestHandler(ProcessMonitor& monitor, ConnectionRegistry& connections);
     ~WebSocketRequestHandler() override;
 
     void handleRequest(Poco::Net::HTTPServerRequest& request,
@@ -34,7 +32,6 @@ public:
     void abortConnection();
 
 private:
-    bool isFromClient(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response);
     bool acceptHandshake(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response);
     void receiveRequests();
     void closeSocket();
@@ -53,7 +50,6 @@ private:
     const std::string m_logPrefix = "[WebSocketHandler]";
     ProcessMonitor& m_monitor;
     ConnectionRegistry& m_connections;
-    const std::shared_ptr<const ClientVerifier> m_verifier;
     // Never reused, unlike the handler's address: the processes of a connection
     // that ended stay out of reach of the next.
     const ProcessMonitor::ConnectionId m_connectionId;

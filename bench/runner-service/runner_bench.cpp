@@ -94,14 +94,19 @@ private:
     std::vector<double> m_roundTrips;
 };
 
+// Sleeps in the event loop until an event comes; the timer wakes it to check
+// the time. (processEvents with a maximum time would spin, and the spinning
+// client would take a core from the service it measures.)
 bool waitUntil(const std::function<bool()>& condition, int timeoutMilliseconds)
 {
     QElapsedTimer timer;
     timer.start();
+    QTimer wakeUp;
+    wakeUp.start(50);
     while (!condition()) {
         if (timer.elapsed() > timeoutMilliseconds)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -9,6 +9,22 @@ namespace {
 const char version = 3;
 const int checksumSize = 2;
 const int hashSize = 20;
+// A user name or a password is far shorter. The bound keeps a crafted settings
+// value from making decryption allocate: the compressed form names its size in
+// its first four bytes, which qUncompress would reserve unchecked (up to 2 GB),
+// and the input's length bounds what its stream can expand to on the way.
+const int maximumTextSize = 16 * 1024;
+const int maximumCipherTextSize = (maximumTextSize + 64) * 4 / 3;
+
+// The size that a qCompress result declares for its uncompressed data.
+quint32 declaredSize(const QByteArray& compressed)
+{
+    if (compressed.size() < 4)
+        return 0;
+    const auto* bytes = reinterpret_cast<const uchar*>(compressed.constData());
+    return (quint32(bytes[0]) << 24) | (quint32(bytes[1]) << 16) | (quint32(bytes[2]) << 8) |
+           quint32(bytes[3]);
+}
 
 void warn(const QString& message)
 {
@@ -67,6 +83,10 @@ QString CredentialCipher::decrypt(const QString& cipherText) const
     if (!hasKey())
         return QString();
 
+    if (cipherText.size() > maximumCipherTextSize) {
+        warn(QStringLiteral("Cipher text too long."));
+        return QString();
+    }
     const QByteArray bytes = QByteArray::fromBase64(cipherText.toLatin1());
     if (bytes.size() < 3)
         return QString();
@@ -78,8 +98,16 @@ QString CredentialCipher::decrypt(const QString& cipherText) const
     QByteArray data = unchained(bytes.mid(2)).mid(1);
     if (!takeVerified(flags, data))
         return QString();
-    if (flags & Compressed)
+    if (flags & Compressed) {
+        const quint32 size = declaredSize(data);
+        if (size == 0 || size > quint32(maximumTextSize)) {
+            warn(QStringLiteral("Compressed text of an invalid size."));
+            return QString();
+        }
         data = qUncompress(data);
+        if (data.size() != int(size))
+            return QString();
+    }
     return QString::fromUtf8(data);
 }
 

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace host {
@@ -33,6 +34,15 @@ void startChildrenWithDefaultSignals()
 {
     static const int registered = pthread_atfork(nullptr, nullptr, unblockSignalsInChild);
     (void)registered;
+}
+
+void capOpenFileLimit(unsigned long limit)
+{
+    rlimit current{};
+    if (::getrlimit(RLIMIT_NOFILE, &current) != 0 || current.rlim_cur <= limit)
+        return;
+    current.rlim_cur = limit;
+    ::setrlimit(RLIMIT_NOFILE, &current);
 }
 
 bool emptyFileWithoutFollowingLinks(const std::string& path)

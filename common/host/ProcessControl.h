@@ -18,6 +18,12 @@ bool terminateProcess(long long processId, const std::string& executable);
 // process inherits no such state, there is nothing to do).
 void startChildrenWithDefaultSignals();
 
+// Lowers this process's limit of open files to at most limit; the programs it
+// starts inherit it. Each start closes, in the new process, every descriptor
+// number below the limit one by one: at a limit of tens of thousands that
+// costs every start milliseconds of processor time.
+void capOpenFileLimit(unsigned long limit);
+
 // Empties the file, creating it when missing; false when the path is a link
 // or cannot be opened.
 bool emptyFileWithoutFollowingLinks(const std::string& path);

@@ -44,6 +44,34 @@ Server namedServer(const QString& name, const QString& ip)
     return server;
 }
 
+// A cipher text of testKey built by hand: the stored form with the compressed
+// flag and a valid checksum around any payload.
+QString compressedCipherText(const QByteArray& payload)
+{
+    const quint16 checksum = qChecksum(payload.constData(), uint(payload.size()), Qt::ChecksumIso3309);
+    QByteArray data;
+    data.append(char(0x5a));
+    data.append(char(checksum >> 8));
+    data.append(char(checksum & 0xff));
+    data.append(payload);
+    QByteArray chained(data.size(), Qt::Uninitialized);
+    char previous = 0;
+    for (int i = 0; i < data.size(); ++i) {
+        previous = char(data.at(i) ^ char((testKey >> (8 * (i % 8))) & 0xff) ^ previous);
+        chained[i] = previous;
+    }
+    return QString::fromLatin1((QByteArray("\x03\x03") + chained).toBase64());
+}
+
+QByteArray withDeclaredSize(QByteArray compressed, quint32 size)
+{
+    compressed[0] = char(size >> 24);
+    compressed[1] = char(size >> 16);
+    compressed[2] = char(size >> 8);
+    compressed[3] = char(size);
+    return compressed;
+}
+
 } // namespace
 
 class TestGeneralSettings : public QObject
@@ -514,6 +542,34 @@ private slots:
         QCOMPARE(CredentialCipher(testKey).decrypt(cipherText), QString());
         if (!warning.isEmpty())
             QVERIFY(log.contains(QtWarningMsg, warning));
+    }
+
+    // Settings values that would make decompression allocate far beyond any
+    // credential read empty instead.
+    void oversizedCompressedTextReadsEmpty_data()
+    {
+        QTest::addColumn<QString>("cipherText");
+        const QByteArray zeros = qCompress(QByteArray(1024 * 1024, '\0'), 9);
+        QTest::newRow("declares 2 GB") << compressedCipherText(withDeclaredSize(zeros, 0x7ffffff0));
+        QTest::newRow("declares more than a credential")
+            << compressedCipherText(withDeclaredSize(zeros, 16 * 1024 + 1));
+        QTest::newRow("expands beyond its declared size")
+            << compressedCipherText(withDeclaredSize(zeros, 100));
+        QTest::newRow("declares nothing") << compressedCipherText(withDeclaredSize(zeros, 0));
+        QTest::newRow("too long to be a credential")
+            << compressedCipherText(qCompress(QByteArray(64 * 1024, 'x'), 0));
+    }
+
+    void oversizedCompressedTextReadsEmpty()
+    {
+        QFETCH(QString, cipherText);
+        QCOMPARE(CredentialCipher(testKey).decrypt(cipherText), QString());
+    }
+
+    void compressedTextOfValidSizeStillReads()
+    {
+        const QString text(16 * 1024, QLatin1Char('a'));
+        QCOMPARE(CredentialCipher(testKey).decrypt(compressedCipherText(qCompress(text.toUtf8()))), text);
     }
 
     void otherKeyOrTamperingReadsEmpty()

@@ -95,7 +95,7 @@ private slots:
         QVERIFY(!intruder.isConnected());
         QTRY_VERIFY_WITH_TIMEOUT(
             service.logText().contains(
-                QString("\tE\t[WebSocketHandler] Connection refused, process %1 runs '%2', "
+                QString("\tE\t[ConnectionFactory] Connection refused, process %1 runs '%2', "
                         "not the client")
                     .arg(QCoreApplication::applicationPid())
                     .arg(QCoreApplication::applicationFilePath())),

@@ -1,0 +1,353 @@
+// Soak of the VPN core in the lab: connect/disconnect cycles across OpenVPN UDP,
+// OpenVPN TCP, Stealth and WireGuard, mixed with random server changes and
+// SIGKILLs of the tunnel program (the one this run's service started), then a
+// check that nothing leaked: no process, file descriptor, namespace, nftables
+// table, configuration file or temporary file, and that the client's memory
+// grew by less than 10 MB.
+
+#include "EventLoopWait.h"
+#include "LabCore.h"
+#include "LabSession.h"
+#include "ServiceController.h"
+#include "VpnProcess.h"
+#include "WireGuardAccountData.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const int StepTimeoutMs = 60000;
+const QString TunnelAddress = QStringLiteral("10.66.0.2");
+const qint64 MemoryGrowthLimitKb = 10 * 1024;
+
+struct Protocol
+{
+    const char* name;
+    NetworkProtocol::Value value;
+    ushort port;
+};
+
+const Protocol Protocols[] = {
+    {"udp", NetworkProtocol::OpenVpnUdp, 1194},
+    {"tcp", NetworkProtocol::OpenVpnTcp, 1194},
+    {"stealth", NetworkProtocol::Stealth, 443},
+    {"wireguard", NetworkProtocol::WireGuard, 0},
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString readKey(const QString& name)
+{
+    return QString::fromLatin1(readAll(QStringLiteral(ORVANE_DEPLOYMENT_DIR "/") + name)).trimmed();
+}
+
+QString commandOutput(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(StepTimeoutMs);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+qint64 residentKilobytes()
+{
+    for (const QByteArray& line : readAll(QStringLiteral("/proc/self/status")).split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+int descriptorCount(qint64 processId)
+{
+    return QDir(QStringLiteral("/proc/%1/fd").arg(processId))
+        .entryList(QDir::NoDotAndDotDot | QDir::System)
+        .size();
+}
+
+// The processes of this run: every program the run's service started carries
+// the run's emulated host in its environment.
+QMap<qint64, QString> runProcesses()
+{
+    const QByteArray marker = "WINHOST_ROOT=" + qgetenv("WINHOST_ROOT");
+    QMap<qint64, QString> processes;
+    QDirIterator entries(QStringLiteral("/proc"), {QStringLiteral("[0-9]*")}, QDir::Dirs);
+    while (entries.hasNext()) {
+        const QString entry = entries.next();
+        if (readAll(entry + QStringLiteral("/environ")).split('\0').contains(marker))
+            processes.insert(QFileInfo(entry).fileName().toLongLong(),
+                             QString::fromUtf8(readAll(entry + QStringLiteral("/comm"))).trimmed());
+    }
+    return processes;
+}
+
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        files << entries.next();
+    files.sort();
+    return files;
+}
+
+// What the client side holds while idle; compared before and after the cycles.
+struct Snapshot
+{
+    QMap<qint64, QString> processes;
+    int clientDescriptors = 0;
+    int serviceDescriptors = 0;
+    QString nftTables;
+    QString links;
+    QStringList configFiles;
+    QStringList temporaryFiles;
+    qint64 residentKb = 0;
+
+    static Snapshot take(qint64 serviceId)
+    {
+        Snapshot snapshot;
+        snapshot.processes = runProcesses();
+        snapshot.clientDescriptors = descriptorCount(QCoreApplication::applicationPid());
+        snapshot.serviceDescriptors = descriptorCount(serviceId);
+        snapshot.nftTables =
+            commandOutput(QStringLiteral("nft"), {QStringLiteral("list"), QStringLiteral("tables")});
+        snapshot.links = commandOutput(QStringLiteral("ip"), {QStringLiteral("-o"), QStringLiteral("link")})
+                             .replace(QRegularExpression(QStringLiteral("\\\\.*")), QString());
+        snapshot.configFiles =
+            filesBelow(qEnvironmentVariable("PROGRAMDATA") + QStringLiteral("/Orvane VPN/config"));
+        snapshot.temporaryFiles = filesBelow(QDir::tempPath());
+        snapshot.residentKb = residentKilobytes();
+        return snapshot;
+    }
+};
+
+QStringList leaksBetween(const Snapshot& before, const Snapshot& after)
+{
+    QStringList leaks;
+    auto leak = [&leaks](const char* what, const QString& detail) {
+        leaks << QStringLiteral("LEAK %1: %2").arg(QLatin1String(what), detail);
+    };
+    for (auto process = after.processes.begin(); process != after.processes.end(); ++process) {
+        if (!before.processes.contains(process.key()))
+            leak("process", QStringLiteral("%1 %2").arg(process.key()).arg(process.value()));
+    }
+    if (after.clientDescriptors > before.clientDescriptors)
+        leak("client descriptors",
+             QStringLiteral("%1 -> %2").arg(before.clientDescriptors).arg(after.clientDescriptors));
+    if (after.serviceDescriptors > before.serviceDescriptors)
+        leak("service descriptors",
+             QStringLiteral("%1 -> %2").arg(before.serviceDescriptors).arg(after.serviceDescriptors));
+    if (after.nftTables != before.nftTables)
+        leak("nftables tables", after.nftTables.simplified());
+    if (after.links != before.links)
+        leak("network interfaces", after.links.simplified());
+    for (const QString& file : after.configFiles) {
+        if (!before.configFiles.contains(file))
+            leak("configuration file", file);
+    }
+    for (const QString& file : after.temporaryFiles) {
+        if (!before.temporaryFiles.contains(file))
+            leak("temporary file", file);
+    }
+    if (after.residentKb - before.residentKb >= MemoryGrowthLimitKb)
+        leak("memory", QStringLiteral("%1 kB -> %2 kB").arg(before.residentKb).arg(after.residentKb));
+    return leaks;
+}
+
+qint64 serviceProcessId()
+{
+    const QMap<qint64, QString> processes = runProcesses();
+    for (auto process = processes.begin(); process != processes.end(); ++process) {
+        if (process.value().startsWith(QStringLiteral("runner-service")))
+            return process.key();
+    }
+    return 0;
+}
+
+// The tunnel program of the connection: openvpn, or the WireGuard tunnel service.
+VpnProcess* tunnelProcess(LabCore& core)
+{
+    return core.core().client() ? core.core().client()->findChild<VpnProcess*>() : nullptr;
+}
+
+bool waitForState(LabCore& core, ConnectionState::Id state)
+{
+    return waitForSignalCondition(
+        &core.core(), &VpnCore::connectionStateChanged,
+        [&] { return core.core().connectionState() == state; }, StepTimeoutMs);
+}
+
+// Moves the connection to the server, as a pick in the server list does.
+bool changeServer(LabCore& core, const QString& server)
+{
+    core.core().setVpnServerIp(server, QStringLiteral("Lab"));
+    return waitForSignalCondition(
+        &core.core(), &VpnCore::connectionStateChanged,
+        [&] {
+            return core.core().connectionState() == ConnectionState::Connected && core.core().client() &&
+                   core.core().client()->parameters().serverAddress == server;
+        },
+        StepTimeoutMs);
+}
+
+// Ends the tunnel program of this run's connection with SIGKILL, by the id the
+// service reported for it; the core then reconnects or reports the loss.
+bool killTunnel(LabCore& core)
+{
+    VpnProcess* process = tunnelProcess(core);
+    if (!process || process->state() != ServiceProcess::Running || process->processId() <= 0)
+        return false;
+    if (!runProcesses().contains(process->processId()))
+        return false;
+    return ::kill(pid_t(process->processId()), SIGKILL) == 0;
+}
+
+int runInside(int cycles)
+{
+    wireGuardAccountData().address = TunnelAddress;
+    wireGuardAccountData().privateKey = readKey(QStringLiteral("wireguard-client.key"));
+    wireGuardAccountData().serverPublicKey = readKey(QStringLiteral("wireguard-server.pub"));
+    ServiceController controller(true);
+    if (!controller.isConnected() &&
+        !QSignalSpy(&controller, &ServiceController::connected).wait(StepTimeoutMs)) {
+        std::fprintf(stderr, "The runner service is not reachable\n");
+        return 1;
+    }
+    const QString servers[] = {LabSession::value(QStringLiteral("server-address")),
+                               LabSession::value(QStringLiteral("second-server-address"))};
+    LabCore core;
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    const qint64 serviceId = serviceProcessId();
+
+    // One warm-up cycle per protocol: the first connection of each loads what
+    // stays for the program's life.
+    for (const Protocol& protocol : Protocols) {
+        core.choose(protocol.value, protocol.port);
+        if (core.connectTime() < 0 || core.disconnectTime() < 0) {
+            std::fprintf(stderr, "warm-up over %s failed\n", protocol.name);
+            return 1;
+        }
+    }
+    const Snapshot before = Snapshot::take(serviceId);
+
+    int failures = 0, serverChanges = 0, kills = 0, connected = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        const Protocol& protocol = Protocols[random.bounded(4)];
+        core.choose(protocol.value, protocol.port);
+        const bool isConnected = core.connectTime() >= 0;
+        if (isConnected) {
+            ++connected;
+        } else {
+            std::fprintf(stderr, "cycle %d: no connection over %s\n", cycle, protocol.name);
+            ++failures;
+        }
+        if (isConnected && random.bounded(3) == 0) {
+            ++serverChanges;
+            if (!changeServer(core, servers[random.bounded(2)])) {
+                std::fprintf(stderr, "cycle %d: no connection after a server change over %s\n", cycle,
+                             protocol.name);
+                ++failures;
+            }
+        }
+        if (random.bounded(4) == 0 && killTunnel(core)) {
+            ++kills;
+            // Lost, then (with automatic reconnection) connected again, or not.
+            waitForState(core, ConnectionState::Connected);
+        }
+        if (core.disconnectTime() < 0) {
+            std::fprintf(stderr, "cycle %d: no disconnection over %s\n", cycle, protocol.name);
+            ++failures;
+        }
+        if ((cycle + 1) % 25 == 0)
+            std::printf("%d cycles, %lld s, %lld kB resident\n", cycle + 1,
+                        static_cast<long long>(elapsed.elapsed() / 1000),
+                        static_cast<long long>(residentKilobytes()));
+        std::fflush(stdout);
+    }
+    // What the service and its programs end asynchronously gets a moment.
+    QElapsedTimer settle;
+    settle.start();
+    Snapshot after = Snapshot::take(serviceId);
+    while (!leaksBetween(before, after).isEmpty() && settle.elapsed() < 10000) {
+        waitForSignalCondition(
+            &core.core(), &VpnCore::connectionStateChanged, [] { return false; }, 500);
+        after = Snapshot::take(serviceId);
+    }
+    std::printf("cycles %d, connected %d, failures %d, server changes %d, tunnel kills %d, %lld s\n", cycles,
+                connected, failures, serverChanges, kills, static_cast<long long>(elapsed.elapsed() / 1000));
+    std::printf("client resident %lld kB -> %lld kB, descriptors %d -> %d; service descriptors %d -> %d\n",
+                static_cast<long long>(before.residentKb), static_cast<long long>(after.residentKb),
+                before.clientDescriptors, after.clientDescriptors, before.serviceDescriptors,
+                after.serviceDescriptors);
+    const QStringList leaks = leaksBetween(before, after);
+    for (const QString& leak : leaks)
+        std::printf("%s\n", qPrintable(leak));
+    return failures == 0 && leaks.isEmpty() ? 0 : 1;
+}
+
+QStringList labNamespaces()
+{
+    return commandOutput(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("list")})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const int cycles = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 500;
+    if (LabSession::isInside())
+        return runInside(cycles);
+
+    const QString reason = LabSession::unavailableReason();
+    if (!reason.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(reason));
+        return 1;
+    }
+    // The run's own temporary folder: every program of the run inherits it, so
+    // what they leave behind shows.
+    QTemporaryDir temporary;
+    qputenv("TMPDIR", temporary.path().toUtf8());
+    QString labName;
+    int status = 1;
+    {
+        LabSession lab;
+        if (!lab.start() || !lab.startWireGuardServer(TunnelAddress)) {
+            std::fprintf(stderr, "%s\n", qPrintable(lab.errorText()));
+            return 1;
+        }
+        labName = lab.labValue(QStringLiteral("client-namespace"));
+        status = lab.runInside({QString::number(cycles)}, 24 * 60 * 60 * 1000);
+    }
+    // The lab's namespaces and their nftables tables go with it.
+    const QString labId = labName.section(QLatin1Char('-'), -1);
+    for (const QString& name : labNamespaces()) {
+        if (name.section(QLatin1Char(' '), 0, 0).endsWith(QLatin1Char('-') + labId)) {
+            std::printf("LEAK namespace: %s\n", qPrintable(name));
+            status = 1;
+        }
+    }
+    return status;
+}
