@@ -7,6 +7,7 @@
 #include "SingleInstance.h"
 #include "SysInfo.h"
 #include "TerminationSignal.h"
+#include "UiProbe.h"
 #include "host/HostEnvironment.h"
 
 #include <QApplication>
@@ -65,6 +66,7 @@ int main(int argc, char* argv[])
     int exitCode = 0;
     {
         Application application(options, &instance);
+        const std::unique_ptr<UiProbe> probe = UiProbe::fromEnvironment();
         QObject::connect(&termination, &TerminationSignal::received, &application,
                          &Application::onExitActionClicked);
         exitCode = QApplication::exec();
