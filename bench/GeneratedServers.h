@@ -24,3 +24,27 @@ inline Servers generatedServers(int count)
     }
     return servers;
 }
+
+// The backend's feed (serverinfo.xml) of `count` servers in 12 countries.
+inline QString generatedFeed(int count)
+{
+    const QStringList countries{"DE", "nl", "US", "fr", "GB", "se", "CH", "it", "ES", "JP", "ca", "AU"};
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<serverList>\n");
+    for (int i = 0; i < count; ++i) {
+        const QString country = countries.at(i % countries.size());
+        xml +=
+            QStringLiteral("<server visible=\"1\" status=\"1\" cpu=\"%1\" capacity=\"%2\" ip=\"10.%3.%4.%5\" "
+                           "name=\"%6%7.vpn.example.net\" city=\"%8 City %9\" country=\"%8\"/>\n")
+                .arg(QString::number((i * 37) % 10000 / 100.0 + 0.01, 'f', 2))
+                .arg(i % 100)
+                .arg(i / 65536)
+                .arg(i / 256 % 256)
+                .arg(i % 256)
+                .arg(country.toLower())
+                .arg(i)
+                .arg(country)
+                .arg((i * 7919) % 500);
+    }
+    xml += QStringLiteral("</serverList>\n");
+    return xml;
+}

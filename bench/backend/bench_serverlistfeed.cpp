@@ -2,6 +2,7 @@
 // QXmlStreamReader walk of the same document, which is the floor any decoder
 // of this format pays. Prints the median of several runs of each.
 
+#include "GeneratedServers.h"
 #include "ServerListFeed.h"
 
 #include <QCoreApplication>
@@ -17,29 +18,6 @@ namespace {
 
 const int serverCount = 10000;
 const int runs = 15;
-
-QString generatedFeed()
-{
-    const QStringList countries{"DE", "nl", "US", "fr", "GB", "se", "CH", "it", "ES", "JP", "ca", "AU"};
-    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<serverList>\n");
-    for (int i = 0; i < serverCount; ++i) {
-        const QString country = countries.at(i % countries.size());
-        xml +=
-            QStringLiteral("<server visible=\"1\" status=\"1\" cpu=\"%1\" capacity=\"%2\" ip=\"10.%3.%4.%5\" "
-                           "name=\"%6%7.vpn.example.net\" city=\"%8 City %9\" country=\"%8\"/>\n")
-                .arg(QString::number((i * 37) % 10000 / 100.0 + 0.01, 'f', 2))
-                .arg(i % 100)
-                .arg(i / 65536)
-                .arg(i / 256 % 256)
-                .arg(i % 256)
-                .arg(country.toLower())
-                .arg(i)
-                .arg(country)
-                .arg((i * 7919) % 500);
-    }
-    xml += QStringLiteral("</serverList>\n");
-    return xml;
-}
 
 int bareWalk(const QString& xml)
 {
@@ -72,7 +50,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
 
-    const QString xml = generatedFeed();
+    const QString xml = generatedFeed(serverCount);
     // The country name table is built once per process; leave it out of the runs.
     int accepted = parseServerList(xml).size();
 

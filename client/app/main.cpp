@@ -8,6 +8,7 @@
 #include "SingleInstance.h"
 #include "SysInfo.h"
 #include "TerminationSignal.h"
+#include "UiProbe.h"
 #include "host/HostEnvironment.h"
 
 #include <QApplication>
@@ -86,6 +87,7 @@ int main(int argc, char* argv[])
     int exitCode = 0;
     {
         Application application(options, &instance);
+        const std::unique_ptr<UiProbe> probe = UiProbe::fromEnvironment();
         QObject::connect(&termination, &TerminationSignal::received, &application,
                          &Application::onExitActionClicked);
         exitCode = QApplication::exec();

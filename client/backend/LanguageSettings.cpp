@@ -28,6 +28,8 @@ void LanguageSettings::buildList(const QString& translationsFolder)
         {QStringLiteral("简体中文"), QStringLiteral("cn")},
     };
     m_languages.append(candidates.first());
+    // Only some languages ship; the others are no fault, so one quiet line names them.
+    QStringList missing;
     for (int i = 1; i < candidates.size(); ++i) {
         const QString file = translationsFolder + QLatin1Char('/') +
                              Brand::translationFilePattern().arg(candidates.at(i).code) +
@@ -35,9 +37,11 @@ void LanguageSettings::buildList(const QString& translationsFolder)
         if (QFileInfo::exists(file))
             m_languages.append(candidates.at(i));
         else
-            qWarning().noquote() << objectName() +
-                                        QStringLiteral(": Translation file '%1' does not exist").arg(file);
+            missing.append(candidates.at(i).code);
     }
+    if (!missing.isEmpty())
+        qDebug().noquote() << objectName() + QStringLiteral(": No translation files in '%1' for: %2")
+                                                 .arg(translationsFolder, missing.join(QStringLiteral(", ")));
 }
 
 void LanguageSettings::setLanguage(const QString& code)

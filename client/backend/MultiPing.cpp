@@ -11,8 +11,7 @@ MultiPing::MultiPing(QObject* parent) : QObject(parent)
 
 MultiPing::~MultiPing()
 {
-    for (const auto& entry : qAsConst(m_pending))
-        delete entry.second;
+    qDeleteAll(m_pending.keyBegin(), m_pending.keyEnd());
 }
 
 void MultiPing::sendRequest(const QStringList& list)
@@ -30,22 +29,18 @@ void MultiPing::sendRequest(const QString& ip)
 void MultiPing::startPing(const QString& ip)
 {
     auto* ping = new PingWin();
-    m_pending.append({ip, ping});
-    connect(ping, &PingWin::finished, this, &MultiPing::onPingFinished);
+    m_pending.insert(ping, ip);
+    connect(ping, &PingWin::finished, this,
+            [this, ping, ip](bool success, uint value) { onPingFinished(ping, ip, success, value); });
     ping->start(ip, timeoutMs);
 }
 
-void MultiPing::onPingFinished(bool success, uint value)
+void MultiPing::onPingFinished(PingWin* ping, const QString& ip, bool success, uint value)
 {
-    const auto found =
-        std::find_if(m_pending.begin(), m_pending.end(),
-                     [this](const QPair<QString, PingWin*>& entry) { return entry.second == sender(); });
-    if (found == m_pending.end())
+    if (m_pending.remove(ping) == 0)
         return;
-    const QString ip = found->first;
     // Later: this runs inside the PingWin's own signal.
-    found->second->deleteLater();
-    m_pending.erase(found);
+    ping->deleteLater();
 
     const uint recorded = success ? value : failureValue;
     m_results.append({recorded, ip});

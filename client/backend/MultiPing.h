@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -35,14 +36,14 @@ signals:
     // After the last of them, with "address:value" entries in answer order.
     void lastRequestFinished(QStringList data);
 
-private slots:
-    void onPingFinished(bool success, uint value);
-
 private:
     void startPing(const QString& ip);
+    void onPingFinished(PingWin* ping, const QString& ip, bool success, uint value);
     void finishBatch();
 
-    QList<QPair<QString, PingWin*>> m_pending;
+    // The running pings; a batch of a whole server list has thousands, so each
+    // answer finds its own in constant time.
+    QHash<PingWin*, QString> m_pending;
     QList<QPair<uint, QString>> m_results;
     QStringList m_log;
 };

@@ -13,6 +13,7 @@
 #include "InternetChecker.h"
 #include "LanguageSettings.h"
 #include "Location.h"
+#include "LogCollector.h"
 #include "LogListModel.h"
 #include "Logger.h"
 #include "ModernTheme.h"
@@ -209,6 +210,8 @@ void Application::createUpdateAndTheme()
 void Application::createBackend()
 {
     m_networkApi = new NetworkApi(Deployment::current(), this);
+    // "Attach logs" of the feedback form sends the collected logs as a ZIP.
+    m_networkApi->setLogArchiveMaker(&LogCollector::makeFeedbackArchive);
     m_vpnCore = new VpnCore(m_networkApi, this);
     m_vpnCore->setClassicView(m_options.classicView);
     m_multiPing = new MultiPing(this);

@@ -426,9 +426,11 @@ private slots:
         LogCapture log;
         LanguageSettings languages(folder);
         QCOMPARE(languages.languageList(), (QStringList{"English", "Français"}));
-        QVERIFY(log.contains(QtWarningMsg,
-                             QStringLiteral("LanguageSettings: Translation file '%1' does not exist")
-                                 .arg(folder + QStringLiteral("/keltra_ru.qm"))));
+        // The languages that do not ship are named once, quietly.
+        QCOMPARE(log.count(QtWarningMsg, QRegularExpression(QStringLiteral("Translation"))), 0);
+        QVERIFY(log.contains(QtDebugMsg, QStringLiteral("LanguageSettings: No translation files in '%1' for: "
+                                                        "id, my, es, ph, vn, ru, th, jp, cn")
+                                             .arg(folder)));
         QSignalSpy changed(&languages, &LanguageSettings::languageChanged);
         languages.setLanguageIndex(1);
         QCOMPARE(languages.language(), QStringLiteral("fr"));

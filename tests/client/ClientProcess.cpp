@@ -4,6 +4,7 @@
 #include "host/HostSeed.h"
 
 #include <QDirIterator>
+#include <QSettings>
 #include <QTcpServer>
 #include <QThread>
 
@@ -39,7 +40,7 @@ ClientProcess::ClientProcess(const World& world)
         m_host.addAdapter(
             host::HostSeed::tapAdapter(QStringLiteral("{11111111-0000-0000-0000-000000000012}"), 12));
     m_prepared = m_display->isRunning() && (!world.trayHost || m_display->waitForTrayHost()) &&
-                 m_runner->listening && prepareApplicationFolder();
+                 m_runner->listening && prepareApplicationFolder(world);
 }
 
 ClientProcess::~ClientProcess()
@@ -64,21 +65,40 @@ QString ClientProcess::unavailableReason() const
 
 // A copy of the client beside a deployment of its own, the build's translations
 // and a runner service file, so that the client finds what the installer lays down.
-bool ClientProcess::prepareApplicationFolder()
+// The deployment trusts the lab's certificate authority and carries its tokens.
+bool ClientProcess::prepareApplicationFolder(const World& world)
 {
     const QString folder = m_home.path() + QStringLiteral("/app");
     const QString build = TestHost::applicationFolder();
-    const QByteArray deployment = QStringLiteral("[Backend]\ndataHost=127.0.0.1\naccountHost=127.0.0.1\n"
-                                                 "feedbackHost=127.0.0.1\nport=%1\n"
-                                                 "internetCheckAddress=https://127.0.0.1:%1/v3/geoip\n")
-                                      .arg(freePort())
-                                      .toUtf8();
+    const int port = world.backendPort > 0 ? world.backendPort : freePort();
+    const QSettings lab(QStringLiteral(ORVANE_DEPLOYMENT_DIR "/deployment.ini"), QSettings::IniFormat);
+    const QByteArray deployment =
+        QStringLiteral("[Backend]\ndataHost=localhost\naccountHost=127.0.0.1\nfeedbackHost=localhost\n"
+                       "port=%1\ncaFile=" ORVANE_DEPLOYMENT_DIR "/ca.crt\nvalidationToken=%2\n"
+                       "feedbackToken=%3\ninternetCheckAddress=https://localhost:%1/v3/geoip\n"
+                       "[Update]\nlistAddress=https://localhost:%1/updates/Updates.xml\n")
+            .arg(QString::number(port), lab.value(QStringLiteral("Backend/validationToken")).toString(),
+                 lab.value(QStringLiteral("Backend/feedbackToken")).toString())
+            .toUtf8();
     return QDir().mkpath(folder) &&
            copyExecutable(build + QLatin1Char('/') + clientFileName,
                           folder + QLatin1Char('/') + clientFileName) &&
            TestFiles::writeFile(folder + QStringLiteral("/runner-service.exe"), "#!/bin/sh\n") &&
            QFile::link(build + QStringLiteral("/translations"), folder + QStringLiteral("/translations")) &&
-           TestFiles::writeFile(folder + QStringLiteral("/deployment.ini"), deployment);
+           TestFiles::writeFile(folder + QStringLiteral("/deployment.ini"), deployment) &&
+           (world.installedVersion.isEmpty() || installMaintenanceTool(folder, world.installedVersion));
+}
+
+bool ClientProcess::installMaintenanceTool(const QString& folder, const QString& version) const
+{
+    const QByteArray components =
+        QStringLiteral("<Packages><Package><Name>com.keltra.root</Name><Title>Orvane VPN</Title>"
+                       "<Version>%1</Version></Package></Packages>\n")
+            .arg(version)
+            .toUtf8();
+    return QFile::link(TestHost::applicationFolder() + QStringLiteral("/maintenancetool.exe"),
+                       folder + QStringLiteral("/maintenancetool.exe")) &&
+           TestFiles::writeFile(folder + QStringLiteral("/components.xml"), components);
 }
 
 QProcessEnvironment ClientProcess::environment() const
@@ -90,6 +110,7 @@ QProcessEnvironment ClientProcess::environment() const
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
     environment.insert(QStringLiteral("ORVANE_RUNNER_PORT"), QString::number(m_runnerPort));
+    environment.insert(QStringLiteral("ORVANE_UI_PROBE"), probeSocket());
     environment.remove(QStringLiteral("DESKTOP_SESSION"));
     return environment;
 }
@@ -108,13 +129,32 @@ QProcess* ClientProcess::start(const QStringList& arguments)
     return process;
 }
 
+QProcess* ClientProcess::running() const
+{
+    for (QProcess* process : m_processes) {
+        if (process->state() != QProcess::NotRunning)
+            return process;
+    }
+    return nullptr;
+}
+
 bool ClientProcess::terminate(int timeoutMs)
 {
-    if (m_processes.isEmpty())
+    QProcess* process = running();
+    if (!process)
         return false;
-    QProcess* process = m_processes.first();
     ::kill(pid_t(process->processId()), SIGTERM);
     return QTest::qWaitFor([process] { return process->state() == QProcess::NotRunning; }, timeoutMs);
+}
+
+QString ClientProcess::probeSocket() const
+{
+    return m_home.path() + QStringLiteral("/run/ui-probe");
+}
+
+QString ClientProcess::maintenanceToolRecord() const
+{
+    return m_host.root() + QStringLiteral("/maintenancetool.log");
 }
 
 QString ClientProcess::settingsFile() const

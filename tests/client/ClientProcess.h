@@ -21,6 +21,11 @@ public:
     {
         bool trayHost = true;
         bool usableAdapter = true;
+        // The lab backend's loopback port; 0 points the client at a closed port.
+        int backendPort = 0;
+        // With a version, the maintenance tool stand-in lies beside the client
+        // as the installer of that version left it.
+        QString installedVersion;
     };
 
     explicit ClientProcess(const World& world);
@@ -34,9 +39,16 @@ public:
 
     // Starts one more client; the object keeps every process it started.
     QProcess* start(const QStringList& arguments = {});
-    // Sends SIGTERM to the first client and waits for its end.
+    // The first client started that still runs; null when none does.
+    QProcess* running() const;
+    // Sends SIGTERM to that client and waits for its end.
     bool terminate(int timeoutMs = 15000);
 
+    // The local socket of the client's UI probe (UiProbe), which every client
+    // started here opens.
+    QString probeSocket() const;
+    // The emulated host's record of the maintenance tool's starts.
+    QString maintenanceToolRecord() const;
     // The settings file of the client (its native store on this system).
     QString settingsFile() const;
     // The text of the client's log file(s).
@@ -46,7 +58,8 @@ public:
     FakeRunnerService& runnerService() { return *m_runner; }
 
 private:
-    bool prepareApplicationFolder();
+    bool prepareApplicationFolder(const World& world);
+    bool installMaintenanceTool(const QString& folder, const QString& version) const;
     QProcessEnvironment environment() const;
 
     TestHost m_host;
