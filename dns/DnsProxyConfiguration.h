@@ -27,13 +27,11 @@ private:
     void logCritical(const QString& text) const;
 
     // The allow list is copied only when missing: the names the user allowed stay.
-    const QStringList m_fileNames{QStringLiteral("allowed-names.txt"), QStringLiteral("blocked-names.txt"),
-                                  QStringLiteral("dnscrypt-proxy.toml"),
-                                  QStringLiteral("forwarding-rules.txt"),
-                                  QStringLiteral("public-resolvers.md"),
-                                  QStringLiteral("public-resolvers.md.minisig"),
-                                  QStringLiteral("relays.md"),
-                                  QStringLiteral("relays.md.minisig")};
+    const QStringList m_fileNames{
+        QStringLiteral("allowed-names.txt"),   QStringLiteral("blocked-names.txt"),
+        QStringLiteral("dnscrypt-proxy.toml"), QStringLiteral("forwarding-rules.txt"),
+        QStringLiteral("public-resolvers.md"), QStringLiteral("public-resolvers.md.minisig"),
+        QStringLiteral("relays.md"),           QStringLiteral("relays.md.minisig")};
     const QStringList m_logFileNames{QStringLiteral("blocked-names.log"),
                                      QStringLiteral("dnscrypt-proxy.log"), QStringLiteral("query.log")};
 };

@@ -53,7 +53,11 @@ void DnsController::checkStatus()
 
 bool DnsController::adapterHoldsProxyDns() const
 {
-    const NetworkConnectionList& adapters = m_adapters.adapters();
+    return holdsProxyDns(m_adapters.adapters());
+}
+
+bool DnsController::holdsProxyDns(const NetworkConnectionList& adapters)
+{
     for (int i = 0; i < adapters.size(); ++i) {
         const NetworkConnection& adapter = adapters.at(i);
         if (adapter.kind() == AdapterKind::Generic &&

@@ -55,6 +55,8 @@ public:
     // checkStatus found DNS left switched by an earlier run.
     bool hasWrongStatus() const { return m_wrongStatus; }
     static QString helperPath();
+    // Some adapter other than a VPN's names the DNS proxy's servers.
+    static bool holdsProxyDns(const NetworkConnectionList& adapters);
 
 signals:
     void allowFinished(QString name, bool ok);

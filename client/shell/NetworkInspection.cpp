@@ -1,6 +1,7 @@
 #include "NetworkInspection.h"
 
 #include "ApplicationPaths.h"
+#include "DnsController.h"
 #include "DnsManager.h"
 #include "DnsProxyProcess.h"
 #include "WindowsSystemUtils.h"
@@ -69,12 +70,5 @@ bool NetworkInspection::dnsSwitchedToVpn() const
         return true;
     DnsManager adapters;
     adapters.load();
-    const NetworkConnectionList& list = adapters.adapters();
-    for (int i = 0; i < list.size(); ++i) {
-        const NetworkConnection& adapter = list.at(i);
-        if (adapter.kind() == AdapterKind::Generic &&
-            (adapter.dnsIpv4().isProxy() || adapter.dnsIpv6().isProxy()))
-            return true;
-    }
-    return false;
+    return DnsController::holdsProxyDns(adapters.adapters());
 }

@@ -31,6 +31,30 @@
         <source>Internet blocked because %1 (%2, server %3)</source>
         <translation>Internet gesperrt, weil %1 (%2, Server %3)</translation>
     </message>
+    <message>
+        <source>Disconnect first: restoring the network would undo the protection of the connection.</source>
+        <translation>Trennen Sie zuerst die Verbindung: Das Wiederherstellen des Netzwerks würde den Schutz der Verbindung aufheben.</translation>
+    </message>
+    <message>
+        <source>The protection is still being changed. Try again in a moment.</source>
+        <translation>Der Schutz wird gerade noch geändert. Versuchen Sie es gleich noch einmal.</translation>
+    </message>
+    <message>
+        <source>Restore my network</source>
+        <translation>Mein Netzwerk wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Restoring the network is already running.</source>
+        <translation>Das Netzwerk wird bereits wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>Your network is in order.</source>
+        <translation>Ihr Netzwerk ist in Ordnung.</translation>
+    </message>
+    <message>
+        <source>Some of your network could not be restored.</source>
+        <translation>Ein Teil Ihres Netzwerks konnte nicht wiederhergestellt werden.</translation>
+    </message>
 </context>
 <context>
     <name>ClassicTheme</name>
@@ -565,6 +589,101 @@
     </message>
 </context>
 <context>
+    <name>NetworkRestorer</name>
+    <message>
+        <source>the background service did not answer</source>
+        <translation>der Hintergrunddienst hat nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>Restoring the network is already running.</source>
+        <translation>Das Netzwerk wird bereits wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>The background service does not answer, so the network cannot be restored now.</source>
+        <translation>Der Hintergrunddienst antwortet nicht, daher kann das Netzwerk jetzt nicht wiederhergestellt werden.</translation>
+    </message>
+    <message>
+        <source>OpenVPN</source>
+        <translation>OpenVPN</translation>
+    </message>
+    <message>
+        <source>the leftover openvpn was ended</source>
+        <translation>das zurückgebliebene openvpn wurde beendet</translation>
+    </message>
+    <message>
+        <source>an openvpn that this program did not start still runs</source>
+        <translation>ein openvpn, das dieses Programm nicht gestartet hat, läuft weiter</translation>
+    </message>
+    <message>
+        <source>WireGuard tunnel</source>
+        <translation>WireGuard-Tunnel</translation>
+    </message>
+    <message>
+        <source>a leftover tunnel configuration was removed</source>
+        <translation>eine zurückgebliebene Tunnelkonfiguration wurde entfernt</translation>
+    </message>
+    <message>
+        <source>the tunnel service runs, but its configuration is gone</source>
+        <translation>der Tunneldienst läuft, aber seine Konfiguration fehlt</translation>
+    </message>
+    <message>
+        <source>the leftover tunnel was removed</source>
+        <translation>der zurückgebliebene Tunnel wurde entfernt</translation>
+    </message>
+    <message>
+        <source>the tunnel service ended with code %1</source>
+        <translation>der Tunneldienst endete mit Code %1</translation>
+    </message>
+    <message>
+        <source>DNS servers</source>
+        <translation>DNS-Server</translation>
+    </message>
+    <message>
+        <source>DNS proxy</source>
+        <translation>DNS-Proxy</translation>
+    </message>
+    <message>
+        <source>the DNS helper ended with code %1</source>
+        <translation>das DNS-Hilfsprogramm endete mit Code %1</translation>
+    </message>
+    <message>
+        <source>still in place after the DNS helper ran</source>
+        <translation>nach dem DNS-Hilfsprogramm noch vorhanden</translation>
+    </message>
+    <message>
+        <source>the user&apos;s DNS servers are back</source>
+        <translation>Ihre eigenen DNS-Server sind wieder eingestellt</translation>
+    </message>
+    <message>
+        <source>the DNS proxy was stopped</source>
+        <translation>der DNS-Proxy wurde beendet</translation>
+    </message>
+    <message>
+        <source>Kill switch</source>
+        <translation>Kill Switch</translation>
+    </message>
+    <message>
+        <source>the kill switch tool could not tell, code %1</source>
+        <translation>das Kill-Switch-Programm konnte es nicht feststellen, Code %1</translation>
+    </message>
+    <message>
+        <source>the traffic block was lifted</source>
+        <translation>die Sperre des Datenverkehrs wurde aufgehoben</translation>
+    </message>
+    <message>
+        <source>the kill switch tool ended with code %1</source>
+        <translation>das Kill-Switch-Programm endete mit Code %1</translation>
+    </message>
+    <message>
+        <source>the program could not be started (%1)</source>
+        <translation>das Programm konnte nicht gestartet werden (%1)</translation>
+    </message>
+    <message>
+        <source>the background service refused: %1</source>
+        <translation>der Hintergrunddienst lehnte ab: %1</translation>
+    </message>
+</context>
+<context>
     <name>NewVersionNotificationWindow</name>
     <message>
         <source>New version found.
@@ -590,6 +709,44 @@ Möchten Sie auf Version %1 aktualisieren?</translation>
     <message>
         <source>Error: Wrong Username/Password</source>
         <translation>Fehler: Falscher Benutzername oder falsches Passwort</translation>
+    </message>
+</context>
+<context>
+    <name>RestoreNetworkCommand</name>
+    <message>
+        <source>The client is running. Use &quot;Restore my network&quot; in its menu, or quit it first.</source>
+        <translation>Der Client läuft. Verwenden Sie „Mein Netzwerk wiederherstellen“ in seinem Menü oder beenden Sie ihn zuerst.</translation>
+    </message>
+    <message>
+        <source>The background service does not answer, so the network cannot be restored now.</source>
+        <translation>Der Hintergrunddienst antwortet nicht, daher kann das Netzwerk jetzt nicht wiederhergestellt werden.</translation>
+    </message>
+    <message>
+        <source>Your network is restored.</source>
+        <translation>Ihr Netzwerk ist wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>Your network is in order.</source>
+        <translation>Ihr Netzwerk ist in Ordnung.</translation>
+    </message>
+</context>
+<context>
+    <name>RestoreReport</name>
+    <message>
+        <source>nothing to do</source>
+        <translation>nichts zu tun</translation>
+    </message>
+    <message>
+        <source>found and repaired</source>
+        <translation>gefunden und behoben</translation>
+    </message>
+    <message>
+        <source>found, left alone</source>
+        <translation>gefunden, unverändert gelassen</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>fehlgeschlagen</translation>
     </message>
 </context>
 <context>
@@ -674,6 +831,21 @@ Möchten Sie auf Version %1 aktualisieren?</translation>
     <message>
         <source>Quit</source>
         <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Restore my network</source>
+        <translation>Mein Netzwerk wiederherstellen</translation>
+    </message>
+</context>
+<context>
+    <name>ThreatLogModel</name>
+    <message>
+        <source>&quot;%1&quot; is not a domain name, so it cannot be allowed.</source>
+        <translation>„%1“ ist kein Domainname und kann daher nicht zugelassen werden.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be put on the allow list.</source>
+        <translation>„%1“ konnte nicht auf die Liste der zugelassenen Namen gesetzt werden.</translation>
     </message>
 </context>
 <context>

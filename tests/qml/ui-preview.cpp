@@ -6,17 +6,21 @@
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QTranslator>
+
 #include <QtDebug>
+#include <algorithm>
 
 // Renders one modern page over the stand-in context objects and writes it as PNG:
 // the pages can be looked at before (and apart from) a running lab.
 //   ui-preview --out vpn.png [--dark] [--wide] [--page servers|settings|login|menu]
 //              [--state 0..7] [--dialog name] [--lang de --translations dir]
 //              [--leak protected|dns [--leak-details]] [--blocked]
-// (--page log renders the log window)
+// (--page log renders the log window, --page threats the threat log window,
+// --page restore the settings with the report of "Restore my network")
 namespace {
 void setStub(QQmlApplicationEngine& engine, const char* object, const char* property, const QVariant& value)
 {
@@ -42,6 +46,7 @@ void showConnectionState(QQmlApplicationEngine& engine, int state)
         place->setProperty("code", "de");
     }
 }
+
 // The page after the VPN program stopped four times with the kill switch on.
 void showInternetBlocked(QQmlApplicationEngine& engine)
 {
@@ -63,6 +68,36 @@ void showLeakSelfTest(QQmlApplicationEngine& engine, QQuickWindow* window, const
     selfTest->setProperty("status", result == "dns" ? 3 : 2);
     if (details)
         QMetaObject::invokeMethod(window->findChild<QObject*>("leakChecks"), "open");
+}
+
+// The report a run of "Restore my network" gives after a crashed client, in
+// the language of the picture.
+void showRestoreReport(QQmlApplicationEngine& engine, QQuickWindow* window)
+{
+    const auto step = [](const char* name, const char* outcome, const char* detail = nullptr) {
+        QString line = QCoreApplication::translate("NetworkRestorer", name) + QStringLiteral(": ") +
+                       QCoreApplication::translate("RestoreReport", outcome);
+        if (detail)
+            line += QStringLiteral(" - ") + QCoreApplication::translate("NetworkRestorer", detail);
+        return line;
+    };
+    const QStringList report{step("OpenVPN", "nothing to do"), step("WireGuard tunnel", "nothing to do"),
+                             step("DNS servers", "found and repaired", "the user's DNS servers are back"),
+                             step("DNS proxy", "nothing to do"),
+                             step("Kill switch", "found and repaired", "the traffic block was lifted")};
+    setStub(engine, "networkRestorer", "reportText", report.join(QLatin1Char('\n')));
+    setStub(engine, "networkRestorer", "inOrder", true);
+    auto* restorer = engine.rootContext()->contextProperty("networkRestorer").value<QObject*>();
+    QMetaObject::invokeMethod(restorer, "finished", Q_ARG(bool, true));
+    // The section lies below the fold: the settings scroll to it.
+    auto* flick = window->findChild<QQuickItem*>("settingsFlick");
+    auto* section = window->findChild<QQuickItem*>("restoreSection");
+    if (flick && section) {
+        auto* content = flick->property("contentItem").value<QQuickItem*>();
+        const qreal top = section->mapToItem(content, QPointF(0, 0)).y() - 16;
+        const qreal bottom = flick->property("contentHeight").toReal() - flick->height();
+        flick->setProperty("contentY", std::max<qreal>(0, std::min(top, bottom)));
+    }
 }
 } // namespace
 
@@ -105,8 +140,10 @@ int main(int argc, char** argv)
     window->show();
     // Pages and dialogs open on a shown window, so their transitions run.
     QTimer::singleShot(300, &app, [&] {
-        if (page == "servers" || page == "settings")
+        if (page == "servers" || page == "settings" || page == "restore")
             QMetaObject::invokeMethod(window, page == "servers" ? "showServerList" : "showSettings");
+        if (page == "restore")
+            showRestoreReport(engine, window);
         if (parser.isSet("state"))
             showConnectionState(engine, parser.value("state").toInt());
         if (parser.isSet("blocked"))
@@ -126,6 +163,8 @@ int main(int argc, char** argv)
             QMetaObject::invokeMethod(window, "openDialog", Q_ARG(QVariant, dialog));
         if (page == "log")
             QMetaObject::invokeMethod(window, "showLogWindow");
+        if (page == "threats")
+            QMetaObject::invokeMethod(window, "showThreatLogWindow");
         if (page == "menu")
             QMetaObject::invokeMethod(window->findChild<QObject*>("menu"), "open");
     });
@@ -153,8 +192,10 @@ int main(int argc, char** argv)
             return;
         poll.stop();
         QTimer::singleShot(400, &app, [&] {
-            // The log window is a window of its own.
-            auto* shown = page == "log" ? window->property("logWindow").value<QQuickWindow*>() : window;
+            // The log and threat log windows are windows of their own.
+            auto* shown = page == "log"       ? window->property("logWindow").value<QQuickWindow*>()
+                          : page == "threats" ? window->property("threatLogWindow").value<QQuickWindow*>()
+                                              : window;
             const bool saved = shown && shown->grabWindow().save(out);
             if (!saved)
                 qWarning() << "Cannot write" << out;

@@ -209,6 +209,10 @@
         <source>Quit</source>
         <translation>Beenden</translation>
     </message>
+    <message>
+        <source>Threat log</source>
+        <translation>Bedrohungsprotokoll</translation>
+    </message>
 </context>
 <context>
     <name>NAboutDialog</name>
@@ -475,6 +479,10 @@
         <location filename="../modern/NThreatSecuredDialog.qml" line="21"/>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation>Zulassen</translation>
     </message>
 </context>
 <context>
@@ -971,6 +979,91 @@
         <location filename="../classic/main.qml" line="132"/>
         <source>Advanced</source>
         <translation>Erweitert</translation>
+    </message>
+    <message>
+        <source>Threat log</source>
+        <translation>Bedrohungsprotokoll</translation>
+    </message>
+</context>
+<context>
+    <name>RestoreNetworkSection</name>
+    <message>
+        <source>Network repair</source>
+        <translation>Netzwerkreparatur</translation>
+    </message>
+    <message>
+        <source>Your network is in order.</source>
+        <translation>Ihr Netzwerk ist in Ordnung.</translation>
+    </message>
+    <message>
+        <source>Some of your network could not be restored.</source>
+        <translation>Ein Teil Ihres Netzwerks konnte nicht wiederhergestellt werden.</translation>
+    </message>
+    <message>
+        <source>Restore my network</source>
+        <translation>Mein Netzwerk wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Lifts a leftover block, restores your DNS, removes old tunnels</source>
+        <translation>Hebt eine Sperre auf, stellt Ihr DNS wieder her, entfernt alte Tunnel</translation>
+    </message>
+    <message>
+        <source>Restoring...</source>
+        <translation>Wird wiederhergestellt...</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+</context>
+<context>
+    <name>ThreatLogPage</name>
+    <message>
+        <source>Threat log</source>
+        <translation>Bedrohungsprotokoll</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suche</translation>
+    </message>
+    <message>
+        <source>Domain</source>
+        <translation>Domain</translation>
+    </message>
+    <message>
+        <source>No domain has been blocked yet.</source>
+        <translation>Bisher wurde keine Domain blockiert.</translation>
+    </message>
+    <message>
+        <source>No blocked domain matches the search.</source>
+        <translation>Keine blockierte Domain passt zur Suche.</translation>
+    </message>
+    <message>
+        <source>Blocked: %1</source>
+        <translation>Blockiert: %1</translation>
+    </message>
+    <message>
+        <source>first %1</source>
+        <translation>zuerst %1</translation>
+    </message>
+    <message>
+        <source>last %1</source>
+        <translation>zuletzt %1</translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation>Zulassen</translation>
+    </message>
+    <message>
+        <source>Allowed</source>
+        <translation>Zugelassen</translation>
+    </message>
+</context>
+<context>
+    <name>ThreatLogWindow</name>
+    <message>
+        <source>Threat log</source>
+        <translation>Bedrohungsprotokoll</translation>
     </message>
 </context>
 </TS>

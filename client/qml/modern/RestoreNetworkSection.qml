@@ -5,6 +5,7 @@ import "n.controls"
 // tells what it found and changed.
 NSection {
     id: section
+    objectName: "restoreSection"
     title: qsTr("Network repair")
     property string message: ""
     property bool reportShown: false
@@ -24,7 +25,7 @@ NSection {
 
     NSettingsRow {
         label: qsTr("Restore my network")
-        description: qsTr("Lifts a leftover block, puts your DNS back and removes leftover tunnels")
+        description: qsTr("Lifts a leftover block, restores your DNS, removes old tunnels")
         NButton {
             objectName: "restoreNetwork"
             kind: "secondary"

@@ -26,6 +26,7 @@ Item {
     }
     Flickable {
         id: flick
+        objectName: "settingsFlick"
         anchors.top: header.bottom
         anchors.bottom: parent.bottom
         width: parent.width

@@ -87,7 +87,7 @@ Item {
                     role: "caption"
                     wrapMode: Text.WordWrap
                     elide: Text.ElideNone
-                    text: qsTr("Blocked %n time(s)", "", model.count) + " · " + qsTr("first %1").arg(model.firstSeen)
+                    text: qsTr("Blocked: %1").arg(model.count) + " · " + qsTr("first %1").arg(model.firstSeen)
                           + " · " + qsTr("last %1").arg(model.lastSeen)
                 }
             }
