@@ -2,8 +2,7 @@
 
 #include <cerrno>
 #include <climits>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,8 +14,19 @@ std::optional<ProcessStatus> processStatus(long long processId)
 {
     if (processId <= 0)
         return std::nullopt;
-    std::ifstream file("/proc/" + std::to_string(processId) + "/stat", std::ios::binary);
-    const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Read with plain calls: a process that ends while its file is read makes the
+    // read fail (ESRCH), which a stream would turn into an exception.
+    const int fd = ::open(("/proc/" + std::to_string(processId) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string line;
+    char buffer[512];
+    ssize_t received;
+    while ((received = ::read(fd, buffer, sizeof buffer)) > 0 || (received < 0 && errno == EINTR))
+        line.append(buffer, received > 0 ? static_cast<std::size_t>(received) : 0);
+    ::close(fd);
+    if (received < 0)
+        return std::nullopt;
     const std::size_t open = line.find('(');
     const std::size_t close = line.rfind(')');
     if (open == std::string::npos || close == std::string::npos || close < open || close + 2 >= line.size())

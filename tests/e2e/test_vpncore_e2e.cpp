@@ -177,6 +177,18 @@ private:
         return waitForCoreState(ConnectionState::Disconnected, StepTimeoutMs);
     }
 
+    // The user picks the lab's second server while connected: Connected on it.
+    bool changeToSecondServer()
+    {
+        m_core->setVpnServerIp(labValue("second-server-address"), QStringLiteral("DE, Lab Two"));
+        return QTest::qWaitFor(
+            [&] {
+                return m_core->connectionState() == ConnectionState::Connected && m_core->client() &&
+                       m_core->client()->parameters().serverAddress == labValue("second-server-address");
+            },
+            ConnectTimeoutMs);
+    }
+
     void useProtocol(NetworkProtocol::Value protocol, int portIndex)
     {
         m_settings->setNetworkProtocol(protocol);
@@ -321,13 +333,7 @@ private slots:
         m_settings->setKillswitchEnabled(true);
         QVERIFY2(connectCore(), qPrintable(clientError()));
 
-        m_core->setVpnServerIp(labValue("second-server-address"), QStringLiteral("DE, Lab Two"));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return m_core->connectionState() == ConnectionState::Connected && m_core->client() &&
-                       m_core->client()->parameters().serverAddress == labValue("second-server-address");
-            },
-            ConnectTimeoutMs));
+        QVERIFY(changeToSecondServer());
         QCOMPARE(lookUpThroughTunnel(StepTimeoutMs), QStringList{labValue("server-address")});
         QVERIFY(resolverBecomes(labValue("dns-address")));
         QVERIFY(killSwitchTableExists());
@@ -485,13 +491,7 @@ private slots:
         QVERIFY2(waitForCoreState(ConnectionState::Connected, ConnectTimeoutMs), qPrintable(clientError()));
         QCOMPARE(leaks(counter, "reconnected"), QString());
 
-        m_core->setVpnServerIp(labValue("second-server-address"), QStringLiteral("DE, Lab Two"));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return m_core->connectionState() == ConnectionState::Connected && m_core->client() &&
-                       m_core->client()->parameters().serverAddress == labValue("second-server-address");
-            },
-            ConnectTimeoutMs));
+        QVERIFY(changeToSecondServer());
         QCOMPARE(leaks(counter, "server changed"), QString());
 
         for (int crash = 1; crash <= 4; ++crash)
