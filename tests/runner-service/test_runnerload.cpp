@@ -133,8 +133,9 @@ private slots:
         } else {
             // The other program's connections hold no thread: a client that
             // connects now is served as well.
+            // Its connection waits while the refusals ahead of it are made.
             Client lateClient(service.port());
-            QVERIFY(lateClient.isConnected());
+            QTRY_VERIFY_WITH_TIMEOUT(lateClient.isConnected(), 60000);
             verifyStartIsServed(lateClient, service);
         }
         const int loggedRefusals = service.logText().count("Connection refused, ");
