@@ -1,7 +1,8 @@
 // Decryption of the credentials kept in the settings store. The first byte of
 // the input chooses how the rest reaches the cipher: as the stored text itself,
 // or as the bytes under its Base64 (so that the fuzzer shapes the cipher data).
-// Whatever the cipher encrypts it must decrypt to the same text.
+// Whatever text up to the cipher's bound it encrypts it must decrypt to the
+// same text.
 
 #include "CredentialCipher.h"
 #include "FuzzInput.h"
@@ -33,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     default: {
         const QString text = QString::fromUtf8(rest);
-        if (cipher.decrypt(cipher.encrypt(text)) != text)
+        if (text.toUtf8().size() <= CredentialCipher::maximumTextSize &&
+            cipher.decrypt(cipher.encrypt(text)) != text)
             __builtin_trap();
     }
     }

@@ -9,12 +9,10 @@ namespace {
 const char version = 3;
 const int checksumSize = 2;
 const int hashSize = 20;
-// A user name or a password is far shorter. The bound keeps a crafted settings
-// value from making decryption allocate: the compressed form names its size in
-// its first four bytes, which qUncompress would reserve unchecked (up to 2 GB),
-// and the input's length bounds what its stream can expand to on the way.
-const int maximumTextSize = 16 * 1024;
-const int maximumCipherTextSize = (maximumTextSize + 64) * 4 / 3;
+// The compressed form names its size in its first four bytes, which qUncompress
+// would reserve unchecked (up to 2 GB); the input's length bounds what its
+// stream can expand to on the way.
+const int maximumCipherTextSize = (CredentialCipher::maximumTextSize + 64) * 4 / 3;
 
 // The size that a qCompress result declares for its uncompressed data.
 quint32 declaredSize(const QByteArray& compressed)
@@ -63,6 +61,10 @@ QString CredentialCipher::encrypt(const QString& text) const
 
     char flags = Checksum;
     QByteArray data = text.toUtf8();
+    if (data.size() > maximumTextSize) {
+        warn(QStringLiteral("Text too long."));
+        return QString();
+    }
     const QByteArray compressed = qCompress(data, 9);
     if (compressed.size() < data.size()) {
         data = compressed;

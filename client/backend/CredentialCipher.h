@@ -15,9 +15,15 @@
 class CredentialCipher
 {
 public:
+    // The longest text, in UTF-8 bytes, that is encrypted and decrypted: far
+    // beyond a user name or a password. The bound keeps a crafted settings value
+    // from making decryption allocate.
+    static constexpr int maximumTextSize = 16 * 1024;
+
     // A key of 0 means none: both directions then fail with a warning.
     explicit CredentialCipher(quint64 key);
 
+    // Empty, with a warning, for a text longer than maximumTextSize.
     QString encrypt(const QString& text) const;
     // Empty when the text is not a cipher text of this key.
     QString decrypt(const QString& cipherText) const;

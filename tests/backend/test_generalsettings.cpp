@@ -568,6 +568,16 @@ private slots:
         QCOMPARE(CredentialCipher(testKey).decrypt(cipherText), QString());
     }
 
+    void textsUpToTheBoundRoundTripLongerOnesAreRefused()
+    {
+        const CredentialCipher cipher(testKey);
+        const QString longest(CredentialCipher::maximumTextSize, QLatin1Char('x'));
+        QCOMPARE(cipher.decrypt(cipher.encrypt(longest)), longest);
+        LogCapture log;
+        QCOMPARE(cipher.encrypt(longest + QLatin1Char('x')), QString());
+        QVERIFY(log.contains(QtWarningMsg, QStringLiteral("CredentialCipher: Text too long.")));
+    }
+
     void compressedTextOfValidSizeStillReads()
     {
         const QString text(16 * 1024, QLatin1Char('a'));

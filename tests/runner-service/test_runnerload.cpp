@@ -73,32 +73,6 @@ void allowManyDescriptors()
     ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-// A masked client frame with a payload of up to 125 bytes.
-QByteArray frame(quint8 firstByte, const QByteArray& payload)
-{
-    QByteArray data;
-    data.append(char(firstByte));
-    data.append(char(0x80 | payload.size()));
-    const QByteArray mask("\x5a\xa5\x0f\xf0", 4);
-    data.append(mask);
-    for (int i = 0; i < payload.size(); ++i)
-        data.append(char(payload[i] ^ mask[i % 4]));
-    return data;
-}
-
-bool openRawWebSocket(QTcpSocket& socket, quint16 port)
-{
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(5000))
-        return false;
-    socket.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
-                 "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
-    QByteArray answer;
-    while (!answer.contains("\r\n\r\n") && socket.waitForReadyRead(10000))
-        answer += socket.readAll();
-    return answer.startsWith("HTTP/1.1 101");
-}
-
 // The client's start gets its started line and, once the program ended, its
 // finished line with the program's exit code.
 void verifyStartIsServed(Client& client, const Service& service)
@@ -159,8 +133,9 @@ private slots:
         } else {
             // The other program's connections hold no thread: a client that
             // connects now is served as well.
+            // Its connection waits while the refusals ahead of it are made.
             Client lateClient(service.port());
-            QVERIFY(lateClient.isConnected());
+            QTRY_VERIFY_WITH_TIMEOUT(lateClient.isConnected(), 60000);
             verifyStartIsServed(lateClient, service);
         }
         const int loggedRefusals = service.logText().count("Connection refused, ");

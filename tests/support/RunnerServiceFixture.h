@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWebSocket>
 #include <QtTest>
@@ -28,6 +29,32 @@ inline quint16 freePort()
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
+}
+
+// A masked client frame, built by hand for what QWebSocket cannot send.
+inline QByteArray frame(quint8 firstByte, const QByteArray& payload)
+{
+    QByteArray data;
+    data.append(char(firstByte));
+    data.append(char(0x80 | payload.size())); // masked, short length only
+    const QByteArray mask("\x11\x22\x33\x44", 4);
+    data.append(mask);
+    for (int i = 0; i < payload.size(); ++i)
+        data.append(char(payload[i] ^ mask[i % 4]));
+    return data;
+}
+
+inline bool openRawWebSocket(QTcpSocket& socket, quint16 port)
+{
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return false;
+    socket.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
+                 "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+    QByteArray answer;
+    while (!answer.contains("\r\n\r\n") && socket.waitForReadyRead(10000))
+        answer += socket.readAll();
+    return answer.startsWith("HTTP/1.1 101");
 }
 
 using TestFiles::readFile;
