@@ -41,6 +41,8 @@ public:
     QProcess* start(const QStringList& arguments = {});
     // The first client started that still runs; null when none does.
     QProcess* running() const;
+    // The process of the last start, running or ended; null before the first.
+    QProcess* latest() const { return m_processes.isEmpty() ? nullptr : m_processes.last(); }
     // Sends SIGTERM to that client and waits for its end.
     bool terminate(int timeoutMs = 15000);
 

@@ -204,8 +204,11 @@ void ClientFlowsTest::newVersionWindowStartsTheUpdater()
     QVERIFY(ui.click(update));
     QTRY_VERIFY_WITH_TIMEOUT(
         TestFiles::readFile(run.client->maintenanceToolRecord()).contains("\t--updater\t"), 10000);
-    QProcess* process = run.client->running();
-    QVERIFY(process->waitForFinished(15000));
+    // The client may have quit before the record was seen.
+    QProcess* process = run.client->latest();
+    QVERIFY(process);
+    QTRY_COMPARE_WITH_TIMEOUT(process->state(), QProcess::NotRunning, 15000);
+    QCOMPARE(process->exitStatus(), QProcess::NormalExit);
     QCOMPARE(process->exitCode(), 0);
 }
 

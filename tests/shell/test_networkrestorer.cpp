@@ -326,7 +326,7 @@ private slots:
         // The end of a run that a crashed client asked for names the same program:
         // it is not this run's answer, before or after this run's start.
         m_service->reply(QStringLiteral("finished:999,0,killswitch"));
-        const QStringList lines = toolRun(QStringLiteral("killswitch"), 3);
+        const QStringList lines = toolRun(QStringLiteral("killswitch"), NetworkRestorer::KillSwitchInForce);
         m_service->reply(lines.first());
         m_service->reply(QStringLiteral("finished:998,0,killswitch"));
         m_service->reply(lines.last());
