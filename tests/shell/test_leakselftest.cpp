@@ -84,8 +84,8 @@ private slots:
             << vpn << RealAddress << Answers{{UserDns}, {}, {TunnelDns}} << tunnelResolvers << QStringList()
             << QStringList() << true << inForce << int(LeakSelfTest::Protected) << "Protected";
         QTest::newRow("custom server answers")
-            << vpn << RealAddress << Answers{{UserDns}} << QStringList{UserDns} << QStringList() << QStringList() << false
-            << Silent << int(LeakSelfTest::Protected) << "Protected";
+            << vpn << RealAddress << Answers{{UserDns}} << QStringList{UserDns} << QStringList()
+            << QStringList() << false << Silent << int(LeakSelfTest::Protected) << "Protected";
         QTest::newRow("DNS outside the tunnel")
             << vpn << RealAddress << Answers{{UserDns}} << tunnelResolvers << QStringList() << QStringList()
             << true << inForce << int(LeakSelfTest::LeakFound) << "Leak found: DNS";
