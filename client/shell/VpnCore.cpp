@@ -544,6 +544,9 @@ LeakSelfTest::Expectation VpnCore::leakExpectation() const
         expectation.resolvers = m_settings->customDnsServers().servers();
     else if (dnsType == DnsType::Proxy)
         expectation.userResolvers = m_dnsController.userDnsServers();
+    else if (currentParameters().protocol == NetworkProtocol::WireGuard)
+        // The WireGuard tunnel sets the VPN's servers itself; no server pushes them.
+        expectation.resolvers = currentParameters().vpnDnsSettings.servers();
     else
         expectation.resolvers = m_dnsController.vpnDns().servers();
     expectation.ipv6Off = !m_settings->ipv6Enabled();

@@ -282,6 +282,9 @@ private slots:
         QFETCH(int, protocol);
         QFETCH(int, portIndex);
         useProtocol(NetworkProtocol::Value(protocol), portIndex);
+        // The address without the VPN, which the self-test compares with.
+        m_core->requestCurrentIpAddress(0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_core->currentLocation()->ip(), labValue("client-address"), StepTimeoutMs);
         QSignalSpy states(m_core.get(), &VpnCore::connectionStateChanged);
 
         QVERIFY2(connectCore(), qPrintable(clientError()));
@@ -296,6 +299,14 @@ private slots:
         }
         if (protocol != NetworkProtocol::WireGuard)
             QVERIFY(resolverBecomes(labValue("dns-address")));
+        // The self-test after Connected finds the protection on every protocol.
+        LeakSelfTest* selfTest = m_core->leakSelfTest();
+        QTRY_VERIFY_WITH_TIMEOUT(selfTest->status() != LeakSelfTest::Checking, ConnectTimeoutMs);
+        QEXPECT_FAIL("wireguard",
+                     "Known fault: the WireGuard tunnel does not hand its DNS servers to the resolver yet, "
+                     "so lookups reach the user's server outside the tunnel",
+                     Continue);
+        QCOMPARE(selfTest->statusText(), QStringLiteral("Protected"));
 
         QElapsedTimer disconnecting;
         disconnecting.start();
