@@ -203,7 +203,7 @@ void ClientFlowsTest::newVersionWindowStartsTheUpdater()
 
     QVERIFY(ui.click(update));
     QTRY_VERIFY_WITH_TIMEOUT(
-        TestFiles::readFile(run.client->maintenanceToolRecord()).contains("\t--updater\t"), 10000);
+        TestFiles::readFile(run.client->maintenanceToolRecord()).contains("\t--updater\t"), BackendAnswerMs);
     // The client may have quit before the record was seen.
     QProcess* process = run.client->latest();
     QVERIFY(process);

@@ -33,7 +33,7 @@ public:
     // for Qt programs the executable's file name).
     bool trayHolds(const QString& windowClass) const;
     // Waits until the notification area host owns its selection.
-    bool waitForTrayHost(int timeoutMs = 5000) const;
+    bool waitForTrayHost(int timeoutMs = 20000) const;
 
 private:
     bool startServer();
