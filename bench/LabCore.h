@@ -17,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 class LabCore
@@ -92,3 +94,18 @@ private:
     std::unique_ptr<NetworkApi> m_api;
     std::unique_ptr<VpnCore> m_core;
 };
+
+// A lab bench's count: its first argument (at least 1), or fallback without one.
+inline int benchCount(int argc, char** argv, int fallback)
+{
+    return argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : fallback;
+}
+
+// False, with the reason on standard error, when this machine cannot make a lab.
+inline bool labAvailable()
+{
+    const QString reason = LabSession::unavailableReason();
+    if (!reason.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(reason));
+    return reason.isEmpty();
+}

@@ -224,15 +224,11 @@ int runInside(int rounds)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 9;
+    const int rounds = benchCount(argc, argv, 9);
     if (LabSession::isInside())
         return runInside(rounds);
-
-    const QString reason = LabSession::unavailableReason();
-    if (!reason.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(reason));
+    if (!labAvailable())
         return 1;
-    }
     LabSession lab;
     if (!lab.start()) {
         std::fprintf(stderr, "%s\n", qPrintable(lab.errorText()));

@@ -317,15 +317,11 @@ QStringList labNamespaces()
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const int cycles = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 500;
+    const int cycles = benchCount(argc, argv, 500);
     if (LabSession::isInside())
         return runInside(cycles);
-
-    const QString reason = LabSession::unavailableReason();
-    if (!reason.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(reason));
+    if (!labAvailable())
         return 1;
-    }
     // The run's own temporary folder: every program of the run inherits it, so
     // what they leave behind shows.
     QTemporaryDir temporary;
