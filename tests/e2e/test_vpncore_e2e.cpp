@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "host/ProcessSnapshot.h"
 #include "host/ServiceDatabase.h"
 
 #include <csignal>
@@ -231,6 +232,7 @@ private slots:
 
     void init()
     {
+        m_settings->setAutoReconnectionOnError(true);
         m_settings->setKillswitchEnabled(false);
         m_settings->setAllowAccessToLocalDevices(true);
         m_settings->setDnsType(DnsType::ObtainAutomatically);
@@ -297,15 +299,10 @@ private slots:
             const ushort port = m_core->client()->parameters().port;
             QVERIFY2(port != 0 && PortTable::tcpPorts().contains(port), qPrintable(QString::number(port)));
         }
-        if (protocol != NetworkProtocol::WireGuard)
-            QVERIFY(resolverBecomes(labValue("dns-address")));
+        QVERIFY(resolverBecomes(labValue("dns-address")));
         // The self-test after Connected finds the protection on every protocol.
         LeakSelfTest* selfTest = m_core->leakSelfTest();
         QTRY_VERIFY_WITH_TIMEOUT(selfTest->status() != LeakSelfTest::Checking, ConnectTimeoutMs);
-        QEXPECT_FAIL("wireguard",
-                     "Known fault: the WireGuard tunnel does not hand its DNS servers to the resolver yet, "
-                     "so lookups reach the user's server outside the tunnel",
-                     Continue);
         QCOMPARE(selfTest->statusText(), QStringLiteral("Protected"));
 
         QElapsedTimer disconnecting;
@@ -336,6 +333,24 @@ private slots:
         QVERIFY2(connectCore(), qPrintable(clientError()));
         QTRY_COMPARE_WITH_TIMEOUT(lookUpThroughTunnel(2000), QStringList{labValue("server-address")},
                                   StepTimeoutMs);
+    }
+
+    // The tunnel service killed: its tunnel and its DNS servers go with its
+    // process, and the resolver is the user's again.
+    void killedWireGuardGivesTheResolverBack()
+    {
+        useProtocol(NetworkProtocol::WireGuard, 0);
+        m_settings->setAutoReconnectionOnError(false);
+        QVERIFY2(connectCore(), qPrintable(clientError()));
+        QVERIFY(resolverBecomes(labValue("dns-address")));
+        const qint64 service = tunnelServiceProcessId();
+        const qint64 wireGuardGo = childProcessId(service, QStringLiteral("wireguard-go"));
+        QVERIFY(service > 0 && wireGuardGo > 0);
+
+        QVERIFY(::kill(pid_t(service), SIGKILL) == 0);
+        QVERIFY(resolverBecomes(labValue("user-dns-address")));
+        QTRY_VERIFY_WITH_TIMEOUT(!host::isProcessRunning(wireGuardGo), StepTimeoutMs);
+        QVERIFY(waitForCoreState(ConnectionState::Disconnected, StepTimeoutMs));
     }
 
     void serverChangeEndsOnTheNewServer()

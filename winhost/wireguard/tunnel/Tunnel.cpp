@@ -128,8 +128,10 @@ bool Tunnel::bringUp()
         return fail("Unusable configuration: " + error);
     if (!StopSignal::install())
         return fail("Cannot catch the stop control");
+    if (!m_guard.start())
+        return fail("Cannot start the tunnel's guard");
     return startWireGuard() && waitForControlSocket() && configureDevice() && configureNetwork() &&
-           startKeepalive();
+           setDnsServers() && startKeepalive();
 }
 
 bool Tunnel::startWireGuard()
@@ -139,6 +141,7 @@ bool Tunnel::startWireGuard()
     if (m_wireGuard < 0)
         return fail("Cannot start wireguard-go");
     log("Started wireguard-go, process " + std::to_string(m_wireGuard));
+    m_guard.watchWireGuard(m_wireGuard);
     m_outputReader = std::thread(&Tunnel::readWireGuardOutput, this, outputFd);
     return true;
 }
@@ -200,6 +203,25 @@ bool Tunnel::configureDevice()
     if (!Uapi::transact(m_name, request, &answer) || Uapi::answerErrno(answer) != 0)
         return fail("Configuring the device failed: " + answer.substr(0, answer.find('\n')));
     log("Device configured with " + std::to_string(m_config.peers.size()) + " peer(s)");
+    return true;
+}
+
+bool Tunnel::setDnsServers()
+{
+    std::vector<std::string> servers;
+    for (const std::string& entry : m_config.dns) {
+        in6_addr address;
+        if (::inet_pton(AF_INET, entry.c_str(), &address) == 1 ||
+            ::inet_pton(AF_INET6, entry.c_str(), &address) == 1)
+            servers.push_back(entry);
+        else
+            log("DNS entry '" + entry.substr(0, 64) + "' is no server address, left out");
+    }
+    std::string error;
+    if (!m_guard.holdResolver(servers, &error))
+        return fail("Setting the DNS servers failed: " + error);
+    if (!servers.empty())
+        log(std::to_string(servers.size()) + " DNS server(s) on " + m_name);
     return true;
 }
 
@@ -322,6 +344,7 @@ bool Tunnel::wireGuardRunning()
     int status = 0;
     if (::waitpid(m_wireGuard, &status, WNOHANG) == m_wireGuard) {
         m_wireGuard = -1;
+        m_guard.watchWireGuard(0);
         return false;
     }
     return true;
@@ -339,8 +362,10 @@ void Tunnel::tearDown()
         while (::waitpid(m_wireGuard, &status, 0) < 0 && errno == EINTR) {
         }
         m_wireGuard = -1;
+        m_guard.watchWireGuard(0);
         log("wireguard-go stopped");
     }
+    m_guard.stop();
     if (m_outputReader.joinable())
         m_outputReader.join();
 }

@@ -2,6 +2,7 @@
 
 #include "RingLog.h"
 #include "TunnelConfig.h"
+#include "TunnelGuard.h"
 
 #include <string>
 #include <sys/types.h>
@@ -36,6 +37,8 @@ private:
     bool routeEndpoint(const std::string& host);
     bool runIp(const std::vector<std::string>& arguments, std::string* output = nullptr);
     bool runIpBatch(const std::string& commands);
+    // The tunnel's DNS servers take precedence while it is up, as they do on Windows.
+    bool setDnsServers();
     // Last step of bringing the tunnel up: the keepalive starts the first handshake.
     bool startKeepalive();
     bool wireGuardRunning();
@@ -48,6 +51,7 @@ private:
     std::string m_name;
     TunnelConfig m_config;
     RingLog m_ringLog;
+    TunnelGuard m_guard;
     pid_t m_wireGuard = -1;
     std::thread m_outputReader;
     std::vector<std::string> m_endpointRoutes;

@@ -96,6 +96,8 @@ bool TunnelConfig::read(const std::string& path, TunnelConfig* config, std::stri
                 config->privateKey = value;
             else if (key == "Address")
                 config->addresses = listOf(value);
+            else if (key == "DNS")
+                config->dns = listOf(value);
             else if (key == "ListenPort" && isNumber(value))
                 config->listenPort = std::stoi(value);
         } else if (section == "[Peer]") {

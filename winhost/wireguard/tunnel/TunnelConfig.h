@@ -17,6 +17,8 @@ struct TunnelConfig
 
     std::string privateKey;
     std::vector<std::string> addresses;
+    // The "DNS" entries as they stand: server addresses (and, in other tunnels, search domains).
+    std::vector<std::string> dns;
     int listenPort = 0;
     std::vector<Peer> peers;
 
