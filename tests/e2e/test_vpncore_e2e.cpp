@@ -190,6 +190,16 @@ private:
             ConnectTimeoutMs);
     }
 
+    // The lab's server port, chosen without a port check.
+    static int labPortIndex(NetworkProtocol::Value protocol)
+    {
+        if (protocol == NetworkProtocol::OpenVpnUdp)
+            return int(PortTable::udpPorts().indexOf(1194));
+        if (protocol == NetworkProtocol::OpenVpnTcp)
+            return int(PortTable::tcpPorts().indexOf(1194));
+        return 0;
+    }
+
     void useProtocol(NetworkProtocol::Value protocol, int portIndex)
     {
         m_settings->setNetworkProtocol(protocol);
@@ -418,30 +428,41 @@ private slots:
 
     void selfTestFindsProtectionAndLeaks_data()
     {
+        QTest::addColumn<int>("protocol");
         QTest::addColumn<int>("dnsType");
         QTest::addColumn<bool>("killSwitch");
         QTest::addColumn<QString>("leak");
         QTest::addColumn<QString>("leakText");
+        const int udp = NetworkProtocol::OpenVpnUdp;
         QTest::newRow("tunnel DNS, kill switch table removed")
-            << int(DnsType::ObtainAutomatically) << true << "kill switch"
+            << udp << int(DnsType::ObtainAutomatically) << true << "kill switch"
             << "Leak found: Kill switch";
         QTest::newRow("tunnel DNS, DNS forced outside the tunnel")
-            << int(DnsType::ObtainAutomatically) << false << "DNS"
+            << udp << int(DnsType::ObtainAutomatically) << false << "DNS"
             << "Leak found: DNS";
-        QTest::newRow("custom servers")
-            << int(DnsType::UseCustomAddresses) << false << QString() << QString();
-        QTest::newRow("DNS proxy") << int(DnsType::Proxy) << false << QString() << QString();
+        // Tunnel DNS on every protocol: connectsAndDisconnects.
+        const QList<QPair<const char*, int>> protocols{{"udp", NetworkProtocol::OpenVpnUdp},
+                                                       {"tcp", NetworkProtocol::OpenVpnTcp},
+                                                       {"stealth", NetworkProtocol::Stealth},
+                                                       {"wireguard", NetworkProtocol::WireGuard}};
+        for (const auto& protocol : protocols) {
+            QTest::addRow("%s, custom servers", protocol.first)
+                << protocol.second << int(DnsType::UseCustomAddresses) << false << QString() << QString();
+            QTest::addRow("%s, DNS proxy", protocol.first)
+                << protocol.second << int(DnsType::Proxy) << false << QString() << QString();
+        }
     }
 
     // The self-test after Connected finds the protection; after the lab is made
     // to leak by hand, a new run names the leak.
     void selfTestFindsProtectionAndLeaks()
     {
+        QFETCH(int, protocol);
         QFETCH(int, dnsType);
         QFETCH(bool, killSwitch);
         QFETCH(QString, leak);
         QFETCH(QString, leakText);
-        useProtocol(NetworkProtocol::OpenVpnUdp, int(PortTable::udpPorts().indexOf(1194)));
+        useProtocol(NetworkProtocol::Value(protocol), labPortIndex(NetworkProtocol::Value(protocol)));
         m_settings->setKillswitchEnabled(killSwitch);
         m_settings->setUseCustomDnsServerAddresses({labValue("custom-dns-address")});
         m_settings->setDnsType(DnsType::Value(dnsType));
