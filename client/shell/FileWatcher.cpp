@@ -86,7 +86,11 @@ void FileWatcher::readRemainingLines()
         m_partialLine.remove(0, lineEnd + 1);
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        if (line.isEmpty() || line == m_lastLine)
+        if (line.isEmpty())
+            continue;
+        // Records of blocked names carry whole seconds: two hits of one name within
+        // a second are two identical lines, and each counts.
+        if (!m_tsv && line == m_lastLine)
             continue;
         m_lastLine = line;
         processLine(line);

@@ -9,9 +9,10 @@
 #include <QTimer>
 
 // Follows a growing log file and hands on each new line once: on every change
-// notice and once a second, it reads what was added. In TSV mode it reads the
-// DNS proxy's blocked-name records and hands on the queried name of each record
-// written since the watcher was made.
+// notice and once a second, it reads what was added (a line like the one before
+// it is left out). In TSV mode it reads the DNS proxy's blocked-name records and
+// hands on the queried name of each record written since the watcher was made,
+// every record, repeated ones included.
 class FileWatcher : public QObject
 {
     Q_OBJECT

@@ -621,8 +621,8 @@ private slots:
         // The threat log has every hit; after "Allow" the name resolves, with no reconnect.
         QCOMPARE(threatLog.totalCount(), 1);
         QCOMPARE(threatLog.records().first().domain, labValue("blocked-name"));
-        // Two hits within one second give two identical log lines, which count once.
-        QVERIFY(threatLog.records().first().count >= 1);
+        // Both lookups count, also when they fall within one second (two identical log lines).
+        QVERIFY(threatLog.records().first().count >= 2);
         QVERIFY(threatLog.allow(labValue("blocked-name")));
         QTRY_VERIFY_WITH_TIMEOUT(threatLog.records().first().allowed, StepTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(resolve(labValue("blocked-name"), 2000),

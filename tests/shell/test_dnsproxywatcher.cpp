@@ -97,6 +97,23 @@ private slots:
                 1);
     }
 
+    // Two hits of one name within a second are two identical records: each counts,
+    // in one read or across two.
+    void identicalRecordsCountEach()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("blocked-names.log");
+        QVERIFY(append(path, ""));
+        FileWatcher watcher;
+        QSignalSpy lines(&watcher, &FileWatcher::lineReaded);
+        QVERIFY(watcher.start(path, true, false));
+        const QByteArray record = blockedRecord(QDateTime::currentDateTime(), "ads.example.net");
+        QVERIFY(append(path, record + record));
+        QTRY_COMPARE_WITH_TIMEOUT(lines.size(), 2, WaitMs);
+        QVERIFY(append(path, record));
+        QTRY_COMPARE_WITH_TIMEOUT(lines.size(), 3, WaitMs);
+    }
+
     // The proxy's log emptied at its start, or rotated away (moved, a new one
     // made, or for a while none at all): no record is lost or read twice.
     void truncatedOrRotatedLogKeepsBeingRead_data()
