@@ -68,6 +68,15 @@ void KillSwitchController::checkStatus()
     disable();
 }
 
+void KillSwitchController::forgetBlock()
+{
+    if (!m_enabled)
+        return;
+    logInfo(QStringLiteral("The block was lifted from outside"));
+    m_enabled = false;
+    emit stateChanged(false);
+}
+
 bool KillSwitchController::isSettled() const
 {
     return m_process->isIdle();

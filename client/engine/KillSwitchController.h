@@ -32,6 +32,9 @@ public:
     void disableIfEnabled();
     // Lifts a block that an earlier GUI run left behind.
     void checkStatus();
+    // The block went without this controller (restoring the network lifted it or
+    // found it gone): it no longer counts as in force.
+    void forgetBlock();
     bool isEnabled() const { return m_enabled; }
     // Has the tool tell whether the block is in force, without changing it; the
     // answer comes with blockStateChecked.

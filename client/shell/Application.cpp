@@ -314,6 +314,7 @@ void Application::createNetworkRestorer()
 {
     m_networkRestorer = new NetworkRestorer(std::make_unique<NetworkInspection>(), this);
     m_networkRestorer->setStatusSettings(m_vpnCore->statusSettings());
+    m_networkRestorer->setKillSwitchController(m_vpnCore->killSwitchController());
     m_networkRestorer->setBusyCheck([this] { return restoreRefusal(); });
     connect(m_networkRestorer, &NetworkRestorer::finished, this, &Application::onNetworkRestored);
 }

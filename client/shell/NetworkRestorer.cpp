@@ -1,5 +1,6 @@
 #include "NetworkRestorer.h"
 
+#include "KillSwitchController.h"
 #include "NetworkInspection.h"
 #include "ServiceController.h"
 #include "ServiceProcess.h"
@@ -180,8 +181,7 @@ void NetworkRestorer::onKillSwitchStatus(int exitCode, const QString& error)
 {
     const QString name = tr("Kill switch");
     if (error.isEmpty() && exitCode == KillSwitchNotInForce) {
-        m_report.add(name, RestoreReport::Outcome::NothingToDo);
-        next();
+        onBlockGone(RestoreReport::Outcome::NothingToDo);
         return;
     }
     if (!error.isEmpty() || exitCode != KillSwitchInForce) {
@@ -194,14 +194,24 @@ void NetworkRestorer::onKillSwitchStatus(int exitCode, const QString& error)
     runTool(QStringLiteral("killswitch"),
             {toolPath(QStringLiteral("killswitch.exe")), QStringLiteral("disable"), QStringLiteral("all")},
             [this, name](int exitCode, const QString& error) {
-                if (error.isEmpty() && exitCode == 0)
-                    m_report.add(name, RestoreReport::Outcome::Changed, tr("the traffic block was lifted"));
-                else
-                    m_report.add(name, RestoreReport::Outcome::Failed,
-                                 error.isEmpty() ? tr("the kill switch tool ended with code %1").arg(exitCode)
-                                                 : error);
+                if (error.isEmpty() && exitCode == 0) {
+                    onBlockGone(RestoreReport::Outcome::Changed, tr("the traffic block was lifted"));
+                    return;
+                }
+                m_report.add(name, RestoreReport::Outcome::Failed,
+                             error.isEmpty() ? tr("the kill switch tool ended with code %1").arg(exitCode)
+                                             : error);
                 next();
             });
+}
+
+// The client's kill switch may still count a block it asked for as in force.
+void NetworkRestorer::onBlockGone(RestoreReport::Outcome outcome, const QString& details)
+{
+    m_report.add(tr("Kill switch"), outcome, details);
+    if (m_killSwitch)
+        m_killSwitch->forgetBlock();
+    next();
 }
 
 void NetworkRestorer::finish()

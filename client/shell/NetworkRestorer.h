@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class KillSwitchController;
 class NetworkInspection;
 class ServiceProcess;
 class StatusSettings;
@@ -44,6 +45,8 @@ public:
     void setBusyCheck(const BusyCheck& check) { m_busyCheck = check; }
     // The client's persisted protection flags, cleared once the machine is in order.
     void setStatusSettings(StatusSettings* settings) { m_statusSettings = settings; }
+    // The client's kill switch, told when the block is found gone or lifted.
+    void setKillSwitchController(KillSwitchController* controller) { m_killSwitch = controller; }
 
     // Starts a run; false, with refused(), while one runs or the client is busy.
     Q_INVOKABLE bool start();
@@ -72,6 +75,7 @@ private:
     void onDnsRestored(bool dnsFound, bool proxyFound, int exitCode, const QString& error);
     void liftKillSwitch();
     void onKillSwitchStatus(int exitCode, const QString& error);
+    void onBlockGone(RestoreReport::Outcome outcome, const QString& details = QString());
     void finish();
 
     // Has the runner service run the program (first element) under the process
@@ -84,6 +88,7 @@ private:
     std::unique_ptr<NetworkInspection> m_inspection;
     BusyCheck m_busyCheck;
     StatusSettings* m_statusSettings = nullptr;
+    KillSwitchController* m_killSwitch = nullptr;
     RestoreReport m_report;
     QList<std::function<void()>> m_stages;
     ServiceProcess* m_tool = nullptr;

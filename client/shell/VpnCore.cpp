@@ -99,6 +99,11 @@ VpnCore::VpnCore(NetworkApi* networkApi, GeneralSettings* settings, QObject* par
     connect(m_networkApi, &NetworkApi::apiRequestWireGuardAccountFinished, this,
             &VpnCore::onApiRequestWireGuardAccountFinished);
     connect(&m_killSwitch, &KillSwitchController::killSwitchFinished, this, &VpnCore::onKillSwitchFinished);
+    // A block lifted from outside (restoring the network) blocks nothing any more.
+    connect(&m_killSwitch, &KillSwitchController::stateChanged, this, [this](bool enabled) {
+        if (!enabled)
+            setInternetBlock(QString());
+    });
     connect(&m_dnsProxyController, &DnsProxyController::startFailed, this, &VpnCore::onDnsProxyFailed);
 }
 

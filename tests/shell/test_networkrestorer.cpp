@@ -1,5 +1,6 @@
 #include "FakeRunnerService.h"
 #include "FreePorts.h"
+#include "KillSwitchController.h"
 #include "NetworkInspection.h"
 #include "NetworkRestorer.h"
 #include "ServiceController.h"
@@ -105,6 +106,10 @@ class TestNetworkRestorer : public QObject
         }
         if (command.contains(QLatin1String("\"status\" \"all\"")))
             return toolRun(QStringLiteral("killswitch"), machine.blockUp ? machine.statusExitCode : 3);
+        if (command.contains(QLatin1String("\"enable\" \"all\""))) {
+            machine.blockUp = true;
+            return toolRun(QStringLiteral("killswitch"), 0);
+        }
         if (command.contains(QLatin1String("\"disable\" \"all\""))) {
             machine.blockUp = machine.blockUp && machine.disableExitCode != 0;
             return toolRun(QStringLiteral("killswitch"), machine.disableExitCode);
@@ -305,6 +310,39 @@ private slots:
         QVERIFY(runToEnd(*restorer));
         QCOMPARE(restorer->report().steps().last().outcome, Outcome::Changed);
         QVERIFY(!m_machine->blockUp);
+    }
+
+    void killSwitchLearnsTheBlockIsGone_data()
+    {
+        QTest::addColumn<bool>("goneBefore");
+        QTest::addColumn<int>("disableExitCode");
+        QTest::addColumn<bool>("enabledAfter");
+        QTest::newRow("lifted") << false << 0 << false;
+        QTest::newRow("found gone") << true << 0 << false;
+        QTest::newRow("cannot be lifted") << false << 1 << true;
+    }
+
+    // The client's kill switch put the block up; once the restorer has lifted it
+    // (or found it gone) the kill switch no longer counts it as in force.
+    void killSwitchLearnsTheBlockIsGone()
+    {
+        QFETCH(bool, goneBefore);
+        QFETCH(int, disableExitCode);
+        QFETCH(bool, enabledAfter);
+        StatusSettings status;
+        KillSwitchController killSwitch(&status);
+        killSwitch.activate(QString(), QStringLiteral("10.77.0.1"), false);
+        QTRY_VERIFY_WITH_TIMEOUT(killSwitch.isSettled(), WaitMs);
+        QVERIFY(m_machine->blockUp);
+        m_machine->blockUp = !goneBefore;
+        m_machine->disableExitCode = disableExitCode;
+        QSignalSpy state(&killSwitch, &KillSwitchController::stateChanged);
+        const std::unique_ptr<NetworkRestorer> restorer = makeRestorer();
+        restorer->setKillSwitchController(&killSwitch);
+
+        QVERIFY(runToEnd(*restorer));
+        QCOMPARE(killSwitch.isEnabled(), enabledAfter);
+        QCOMPARE(state.size(), enabledAfter ? 0 : 1);
     }
 
     void secondPressWhileRunningIsIgnored()

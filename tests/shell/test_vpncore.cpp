@@ -168,6 +168,27 @@ private slots:
         QVERIFY(!core->internetBlocked());
     }
 
+    // "Restore my network" lifted the kept block from outside: the notice goes with
+    // it, and closing the event finds nothing left to lift.
+    void blockLiftedFromOutsideEndsTheNotice()
+    {
+        Fixture fixture;
+        QVERIFY(fixture.isValid());
+        fixture.settings->setKillswitchEnabled(true);
+        fixture.settings->setAutoReconnectionOnError(false);
+        VpnCore* core = fixture.start();
+        QVERIFY(fixture.connect());
+        fixture.client()->endProgram(1);
+        QVERIFY(core->internetBlocked());
+
+        core->killSwitchController()->forgetBlock();
+        QVERIFY(!core->killSwitchController()->isEnabled());
+        QVERIFY(!core->internetBlocked());
+        core->disableKillSwitch();
+        QTest::qWait(4 * ReconnectDelayMs);
+        QCOMPARE(fixture.commandsFor("killswitch.exe"), QStringList{killSwitchEnable("10.0.0.1")});
+    }
+
     // The block is requested before the tunnel program and in place before it starts.
     void theTunnelStartsOnceTheBlockIsUp_data()
     {
