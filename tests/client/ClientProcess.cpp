@@ -3,7 +3,7 @@
 #include "TestFiles.h"
 #include "host/HostSeed.h"
 
-#include <QDirIterator>
+#include <QDir>
 #include <QSettings>
 #include <QTcpServer>
 #include <QThread>
@@ -103,23 +103,14 @@ bool ClientProcess::installMaintenanceTool(const QString& folder, const QString&
 
 QProcessEnvironment ClientProcess::environment() const
 {
-    QProcessEnvironment environment = m_display->environment();
-    const QString home = m_home.path();
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+    QProcessEnvironment environment = m_home.environment(m_display->environment());
     environment.insert(QStringLiteral("ORVANE_RUNNER_PORT"), QString::number(m_runnerPort));
-    environment.insert(QStringLiteral("ORVANE_UI_PROBE"), probeSocket());
-    environment.remove(QStringLiteral("DESKTOP_SESSION"));
     return environment;
 }
 
 QProcess* ClientProcess::start(const QStringList& arguments)
 {
-    QDir().mkpath(m_home.path() + QStringLiteral("/run"));
-    QFile::setPermissions(m_home.path() + QStringLiteral("/run"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_home.prepareRuntimeFolder();
     auto* process = new QProcess;
     process->setProcessEnvironment(environment());
     process->setProcessChannelMode(QProcess::MergedChannels);
@@ -147,29 +138,9 @@ bool ClientProcess::terminate(int timeoutMs)
     return QTest::qWaitFor([process] { return process->state() == QProcess::NotRunning; }, timeoutMs);
 }
 
-QString ClientProcess::probeSocket() const
-{
-    return m_home.path() + QStringLiteral("/run/ui-probe");
-}
-
 QString ClientProcess::maintenanceToolRecord() const
 {
     return m_host.root() + QStringLiteral("/maintenancetool.log");
-}
-
-QString ClientProcess::settingsFile() const
-{
-    return m_home.path() + QStringLiteral("/config/VPN/Orvane VPN.conf");
-}
-
-QString ClientProcess::logText() const
-{
-    QString text;
-    QDirIterator files(m_home.path() + QStringLiteral("/data"), {QStringLiteral("*.log")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext())
-        text += QString::fromUtf8(TestFiles::readFile(files.next()));
-    return text;
 }
 
 bool ClientProcess::waitForLog(const QString& text, int timeoutMs) const

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ClientHome.h"
 #include "FakeRunnerService.h"
 #include "TestHost.h"
 #include "XvfbDisplay.h"
 
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -48,13 +48,11 @@ public:
 
     // The local socket of the client's UI probe (UiProbe), which every client
     // started here opens.
-    QString probeSocket() const;
+    QString probeSocket() const { return m_home.probeSocket(); }
     // The emulated host's record of the maintenance tool's starts.
     QString maintenanceToolRecord() const;
-    // The settings file of the client (its native store on this system).
-    QString settingsFile() const;
-    // The text of the client's log file(s).
-    QString logText() const;
+    QString settingsFile() const { return m_home.settingsFile(); }
+    QString logText() const { return m_home.logText(); }
     bool waitForLog(const QString& text, int timeoutMs = 15000) const;
     const XvfbDisplay& display() const { return *m_display; }
     FakeRunnerService& runnerService() { return *m_runner; }
@@ -65,7 +63,7 @@ private:
     QProcessEnvironment environment() const;
 
     TestHost m_host;
-    QTemporaryDir m_home;
+    ClientHome m_home;
     std::unique_ptr<XvfbDisplay> m_display;
     std::unique_ptr<FakeRunnerService> m_runner;
     int m_runnerPort = 0;

@@ -50,6 +50,7 @@ QStringList applicationFiles()
         QStringLiteral("dnscrypt-proxy/%1/bin/dnscrypt-proxy.exe").arg(ApplicationPaths::processorFolder()),
         QStringLiteral("killswitch.exe"),
         QStringLiteral("deployment.ini"),
+        QStringLiteral("backend-ca.crt"),
     };
 }
 
@@ -98,6 +99,16 @@ QString LabSession::value(const QString& key)
     return qEnvironmentVariable(qPrintable(environmentName(key)));
 }
 
+void LabSession::addAccount(const QString& name, const QString& password)
+{
+    m_accounts.append(name + QLatin1Char('\t') + password);
+}
+
+void LabSession::serveClientProgram(const QString& fileName)
+{
+    m_servedClient = fileName;
+}
+
 bool LabSession::start()
 {
     if (!m_workFolder.isValid())
@@ -137,7 +148,8 @@ bool LabSession::startLab()
     QFile file(users);
     if (!file.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("Cannot write the lab's user list"));
-    file.write((UserName + QLatin1Char('\t') + Password + QLatin1Char('\n')).toUtf8());
+    for (const QString& account : QStringList{UserName + QLatin1Char('\t') + Password} + m_accounts)
+        file.write((account + QLatin1Char('\n')).toUtf8());
     file.close();
 
     m_lab.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -170,15 +182,36 @@ bool LabSession::prepareApplicationFolder()
                      folder + QStringLiteral("/runner-service.exe")))
         return fail(
             QStringLiteral("Cannot copy the runner service into the application folder (is it built?)"));
+    if (!m_servedClient.isEmpty())
+        return copyClientProgram();
     if (!QFile::copy(QCoreApplication::applicationFilePath(), clientPath()))
         return fail(QStringLiteral("Cannot copy this program into the application folder"));
     return true;
 }
 
+bool LabSession::copyClientProgram()
+{
+    const QString build = TestHost::applicationFolder() + QLatin1Char('/');
+    if (!QFile::copy(build + m_servedClient, clientPath()))
+        return fail(QStringLiteral("Cannot copy '%1' into the application folder (is it built?)")
+                        .arg(m_servedClient));
+    if (!QFile::link(build + QStringLiteral("translations"),
+                     applicationFolder() + QStringLiteral("/translations")))
+        return fail(QStringLiteral("Cannot link the translations into the application folder"));
+    return true;
+}
+
+QString LabSession::applicationFolder() const
+{
+    return m_workFolder.filePath(QStringLiteral("app"));
+}
+
 QString LabSession::clientPath() const
 {
-    return m_workFolder.filePath(QStringLiteral("app/")) +
-           QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString fileName = m_servedClient.isEmpty()
+                                 ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                                 : m_servedClient;
+    return applicationFolder() + QLatin1Char('/') + fileName;
 }
 
 bool LabSession::startRunnerService()
@@ -207,15 +240,21 @@ int LabSession::runInside(const QStringList& arguments, int timeoutMs)
     QProcess inside;
     inside.setProcessEnvironment(environment);
     inside.setProcessChannelMode(QProcess::ForwardedChannels);
-    inside.start(QStringLiteral("ip"),
-                 QStringList{QStringLiteral("netns"), QStringLiteral("exec"),
-                             m_values.value(QStringLiteral("client-namespace")), clientPath()} +
-                     arguments);
+    startInside(inside, clientPath(), arguments);
     if (!inside.waitForFinished(timeoutMs)) {
         stopProcess(inside);
         return -1;
     }
     return inside.exitStatus() == QProcess::NormalExit ? inside.exitCode() : -1;
+}
+
+void LabSession::startInside(QProcess& process, const QString& program, const QStringList& arguments) const
+{
+    // ip netns exec runs the program in its own place: the process is the program's.
+    process.start(QStringLiteral("ip"),
+                  QStringList{QStringLiteral("netns"), QStringLiteral("exec"),
+                              m_values.value(QStringLiteral("client-namespace")), program} +
+                      arguments);
 }
 
 bool LabSession::startWireGuardServer(const QString& clientAddress)

@@ -13,7 +13,8 @@ class TestHost;
 // (a server and a client network namespace), a private copy of the application
 // folder, and the runner service from that copy inside the client namespace. The
 // program then runs a copy of itself in the client namespace, where the client's
-// engine finds the runner service on its usual port and openvpn beside itself.
+// engine finds the runner service on its usual port and openvpn beside itself;
+// or, with serveClientProgram(), the build's client program runs there.
 // Everything is undone when the object goes; the lab script also cleans up on
 // its own when this process dies, as its standard input closes.
 class LabSession
@@ -44,6 +45,13 @@ public:
     // network), "server-namespace" (to look at the server's side), "user", "password".
     static QString value(const QString& key);
 
+    // Before start(): one more account that the lab's VPN servers accept.
+    void addAccount(const QString& name, const QString& password);
+    // Before start(): the runner service serves the build's client program of
+    // that file name (copied into the application folder with its translations)
+    // instead of this program; startInside() starts it.
+    void serveClientProgram(const QString& fileName);
+
     bool start();
     QString errorText() const { return m_error; }
     // What the lab script reported outside ("server-namespace", "client-namespace",
@@ -63,13 +71,19 @@ public:
     // and returns its exit code (-1 when it could not run); its output goes to
     // this program's output.
     int runInside(const QStringList& arguments, int timeoutMs);
+    // Starts the program inside the client namespace with the process's environment.
+    void startInside(QProcess& process, const QString& program, const QStringList& arguments = {}) const;
+
+    // The private copy of the application folder.
+    QString applicationFolder() const;
+    // This process's environment with the lab's resolver switch.
+    QProcessEnvironment environment() const;
 
 private:
     bool startLab();
     bool seedDefaultAdapter();
-    // This process's environment with the lab's resolver switch.
-    QProcessEnvironment environment() const;
     bool prepareApplicationFolder();
+    bool copyClientProgram();
     // This program's copy in the application folder: the client the service serves.
     QString clientPath() const;
     bool startRunnerService();
@@ -83,5 +97,7 @@ private:
     QProcess m_wireGuardServer;
     QProcess m_backend;
     QMap<QString, QString> m_values;
+    QStringList m_accounts;
+    QString m_servedClient;
     QString m_error;
 };
