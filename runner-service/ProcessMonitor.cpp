@@ -62,18 +62,20 @@ void ProcessMonitor::launch(const LaunchSpec& spec, ConnectionId owner,
     // Checked before taking the lock: reading the caller's files must never hold
     // up the watcher or the other connections.
     const LaunchCommand command = m_policy.authorize(spec);
-    // A program that has ended since the watcher last looked does
-    // not hold its command line any more: the same command may follow at once
-    // (a second tunnel right after the first), and its finished line goes first.
-    reportFinishedProcesses();
+    // A program that has ended since the watcher last looked does not hold its
+    // command line any more: the same command may follow at once (a second
+    // tunnel right after the first), and its finished line goes first. Only a
+    // command line still held needs the look: the lines go to every connection.
+    if (isRunning(spec))
+        reportFinishedProcesses();
 
     // The command line is claimed under the lock, so that two connections asking
     // for it at once cannot both start it; the start itself runs outside, so that
     // starts of other connections do not queue behind it.
     const std::list<LaunchSpec>::iterator claim = claimStart(spec, command);
-    std::optional<Poco::ProcessHandle> handle;
+    ProcessId processId = 0;
     try {
-        handle.emplace(start(command));
+        processId = start(command);
     } catch (...) {
         std::lock_guard<std::mutex> lock(m_runningMutex);
         m_starting.erase(claim);
@@ -83,8 +85,15 @@ void ProcessMonitor::launch(const LaunchSpec& spec, ConnectionId owner,
     // The watcher sees the process only from here on, after its started line.
     std::lock_guard<std::mutex> lock(m_runningMutex);
     m_starting.erase(claim);
-    m_running.push_back({*handle, spec, command.privateFile, owner, false});
-    announceStarted(handle->id());
+    m_running.push_back({processId, spec, command.privateFile, owner, false});
+    announceStarted(processId);
+}
+
+bool ProcessMonitor::isRunning(const LaunchSpec& spec)
+{
+    std::lock_guard<std::mutex> lock(m_runningMutex);
+    return std::any_of(m_running.begin(), m_running.end(),
+                       [&spec](const RunningProcess& process) { return process.spec == spec; });
 }
 
 std::list<LaunchSpec>::iterator ProcessMonitor::claimStart(const LaunchSpec& spec,
@@ -120,7 +129,7 @@ ProcessMonitor::StopResult ProcessMonitor::stop(unsigned long processId, Connect
     std::lock_guard<std::mutex> lock(m_runningMutex);
     const auto process =
         std::find_if(m_running.begin(), m_running.end(), [processId, owner](const RunningProcess& p) {
-            return static_cast<unsigned long>(p.handle.id()) == processId && p.owner == owner;
+            return static_cast<unsigned long>(p.processId) == processId && p.owner == owner;
         });
     if (process == m_running.end())
         return StopResult::NotRunning;
@@ -146,11 +155,11 @@ ProcessMonitor::StopResult ProcessMonitor::end(RunningProcess& process)
 {
     try {
         process.stopRequested = true;
-        Poco::Process::kill(process.handle);
+        Poco::Process::kill(process.processId);
         return StopResult::Stopped;
     } catch (const Poco::Exception& e) {
         process.stopRequested = false;
-        ServiceLog::error(m_logPrefix + " Cannot end process " + std::to_string(process.handle.id()) + ": " +
+        ServiceLog::error(m_logPrefix + " Cannot end process " + std::to_string(process.processId) + ": " +
                           e.displayText());
         return StopResult::Failed;
     }
@@ -163,9 +172,9 @@ void ProcessMonitor::runAtExit()
     ServiceLog::information(m_logPrefix + " Processes to launch: " + std::to_string(m_atExit.size()));
     for (const AtExitProcess& process : m_atExit) {
         try {
-            const Poco::ProcessHandle handle = start(process.command);
+            const ProcessId processId = start(process.command);
             ServiceLog::information(m_logPrefix + " Started (" +
-                                    startedLine(handle.id(), process.spec.processName()) + ")");
+                                    startedLine(processId, process.spec.processName()) + ")");
         } catch (const LaunchError& e) {
             ServiceLog::error("error:" + process.spec.path + "," + e.what());
         }
@@ -181,7 +190,7 @@ std::string ProcessMonitor::startedLine(Poco::ProcessHandle::PID processId, cons
 
 // The private file of a command is removed when the start fails; after a start it
 // belongs to the process.
-Poco::ProcessHandle ProcessMonitor::start(const LaunchCommand& command)
+ProcessMonitor::ProcessId ProcessMonitor::start(const LaunchCommand& command)
 {
     const std::string launcherMessage = "Cannot launch process: " + command.program;
     std::error_code error;
@@ -190,8 +199,7 @@ Poco::ProcessHandle ProcessMonitor::start(const LaunchCommand& command)
         missing = ENOENT;
     else if (!std::filesystem::is_regular_file(command.program, error))
         missing = EACCES;
-    // The system reports a program it cannot run only inside the started child,
-    // where the caller would never see it; checking first gives the reason.
+    // Checked first, so that the caller hears why: missing, not a file, not runnable.
     else if (::access(command.program.c_str(), X_OK) != 0)
         missing = errno;
     if (missing != 0) {
@@ -199,17 +207,13 @@ Poco::ProcessHandle ProcessMonitor::start(const LaunchCommand& command)
         throw LaunchError::systemError(launcherMessage, missing);
     }
 
-    const Poco::Process::Args arguments(command.arguments.begin(), command.arguments.end());
-    try {
-        return Poco::Process::launch(command.program, arguments);
-    } catch (const Poco::SystemException& e) {
+    const long long processId = host::startProcess(command.program, command.arguments);
+    if (processId <= 0) {
         const int code = errno;
         removePrivateFile(command.privateFile);
-        throw LaunchError::systemError(e.message(), code);
-    } catch (const Poco::Exception& e) {
-        removePrivateFile(command.privateFile);
-        throw LaunchError("create process error: " + e.message());
+        throw LaunchError::systemError(launcherMessage, code);
     }
+    return static_cast<ProcessId>(processId);
 }
 
 // The client waits for finished lines (the kill switch before the tunnel starts,
@@ -237,22 +241,44 @@ void ProcessMonitor::reportFinishedProcesses()
     }
 }
 
+// The ends are looked for without the lock, which every start and stop needs: an
+// ended child keeps its id until it is collected, under the lock, so a stop
+// cannot meet another process by that id.
 std::vector<std::string> ProcessMonitor::collectFinishedProcesses()
 {
+    std::vector<ProcessId> ended;
+    for (const ProcessId processId : runningProcessIds()) {
+        if (host::hasChildEnded(processId))
+            ended.push_back(processId);
+    }
     std::vector<std::string> lines;
+    if (ended.empty())
+        return lines;
     std::lock_guard<std::mutex> lock(m_runningMutex);
     for (auto process = m_running.begin(); process != m_running.end();) {
+        // Another thread may have collected it since.
+        const bool isEnded = std::find(ended.begin(), ended.end(), process->processId) != ended.end();
         const std::optional<int> exitCode =
-            host::finishedChildExitCode(process->handle.id(), process->stopRequested);
+            isEnded ? host::finishedChildExitCode(process->processId, process->stopRequested) : std::nullopt;
         if (!exitCode) {
             ++process;
             continue;
         }
-        lines.push_back(finishedLine(process->handle.id(), *exitCode, process->spec.processName()));
+        lines.push_back(finishedLine(process->processId, *exitCode, process->spec.processName()));
         removePrivateFile(process->privateFile);
         process = m_running.erase(process);
     }
     return lines;
+}
+
+std::vector<ProcessMonitor::ProcessId> ProcessMonitor::runningProcessIds()
+{
+    std::lock_guard<std::mutex> lock(m_runningMutex);
+    std::vector<ProcessId> ids;
+    ids.reserve(m_running.size());
+    for (const RunningProcess& process : m_running)
+        ids.push_back(process.processId);
+    return ids;
 }
 
 void ProcessMonitor::shutDown()

@@ -64,9 +64,11 @@ public:
     Poco::BasicEvent<const std::string> processFinished;
 
 private:
+    using ProcessId = Poco::ProcessHandle::PID;
+
     struct RunningProcess
     {
-        Poco::ProcessHandle handle;
+        ProcessId processId;
         LaunchSpec spec;
         std::string privateFile;
         ConnectionId owner;
@@ -79,11 +81,13 @@ private:
         LaunchCommand command;
     };
 
+    bool isRunning(const LaunchSpec& spec);
     std::list<LaunchSpec>::iterator claimStart(const LaunchSpec& spec, const LaunchCommand& command);
-    static Poco::ProcessHandle start(const LaunchCommand& command);
+    static ProcessId start(const LaunchCommand& command);
     void watch();
     void reportFinishedProcesses();
     std::vector<std::string> collectFinishedProcesses();
+    std::vector<ProcessId> runningProcessIds();
     StopResult end(RunningProcess& process);
 
     const std::string m_logPrefix = "[ProcessMonitor]";

@@ -4,6 +4,11 @@
 // check that nothing leaked: no process, file descriptor, namespace, nftables
 // table, configuration file or temporary file, and that the client's memory
 // grew by less than 10 MB.
+//
+// Run: vpn_soak [cycles] [--protocol udp|tcp|stealth|wireguard] [--keep-logs FOLDER]
+// --protocol keeps to one protocol; --keep-logs writes, for each failed cycle,
+// the client's last lines, the service and tunnel logs and the tunnel programs
+// of the moment to FOLDER/cycle-N/.
 
 #include "EventLoopWait.h"
 #include "LabCore.h"
@@ -23,6 +28,8 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTime>
+#include <QVector>
 
 #include <algorithm>
 #include <csignal>
@@ -49,6 +56,57 @@ const Protocol Protocols[] = {
     {"wireguard", NetworkProtocol::WireGuard, 0},
 };
 
+struct Options
+{
+    int cycles = 500;
+    QVector<Protocol> protocols;
+    QString logFolder;
+};
+
+// The arguments after the program's name; false, with the reason on standard
+// error, when they make no sense.
+bool parseOptions(const QStringList& arguments, Options* options)
+{
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--protocol") && i + 1 < arguments.size()) {
+            const QString name = arguments.at(++i);
+            for (const Protocol& protocol : Protocols) {
+                if (name == QLatin1String(protocol.name))
+                    options->protocols << protocol;
+            }
+            if (options->protocols.isEmpty()) {
+                std::fprintf(stderr, "unknown protocol '%s'\n", qPrintable(name));
+                return false;
+            }
+        } else if (argument == QLatin1String("--keep-logs") && i + 1 < arguments.size()) {
+            options->logFolder = QFileInfo(arguments.at(++i)).absoluteFilePath();
+        } else if (argument.toInt() > 0) {
+            options->cycles = argument.toInt();
+        } else {
+            std::fprintf(stderr, "usage: vpn_soak [cycles] [--protocol NAME] [--keep-logs FOLDER]\n");
+            return false;
+        }
+    }
+    if (options->protocols.isEmpty())
+        options->protocols = QVector<Protocol>(std::begin(Protocols), std::end(Protocols));
+    return true;
+}
+
+// The client's last lines, kept for the logs of a failed cycle; each still goes
+// where it went before.
+const int RecentLineLimit = 400;
+QStringList recentLines;
+QtMessageHandler previousHandler = nullptr;
+
+void keepLine(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    recentLines << QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz ")) + text;
+    if (recentLines.size() > RecentLineLimit)
+        recentLines.removeFirst();
+    previousHandler(type, context, text);
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -66,6 +124,47 @@ QString commandOutput(const QString& program, const QStringList& arguments)
     process.start(program, arguments);
     process.waitForFinished(StepTimeoutMs);
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray lastLines(const QByteArray& text, int count)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    return lines.mid(std::max(0, lines.size() - count)).join('\n');
+}
+
+// What a failed cycle leaves to look at: the client's lines, the tails of the
+// service's and the tunnel's logs, the interfaces and the tunnel programs.
+void keepFailureLogs(const QString& folder, int cycle, const QString& failure)
+{
+    if (folder.isEmpty())
+        return;
+    const QString target = QStringLiteral("%1/cycle-%2").arg(folder).arg(cycle);
+    QDir().mkpath(target);
+    writeFile(
+        target + QStringLiteral("/client.log"),
+        (recentLines.join(QLatin1Char('\n')) + QLatin1Char('\n') + failure + QLatin1Char('\n')).toUtf8());
+    const QDir sharedData(qEnvironmentVariable("PROGRAMDATA") + QStringLiteral("/Orvane VPN"));
+    for (const QString& log : sharedData.entryList({QStringLiteral("*.log")}, QDir::Files))
+        writeFile(target + QLatin1Char('/') + log, lastLines(readAll(sharedData.filePath(log)), 300));
+    QByteArray state =
+        commandOutput(QStringLiteral("ip"), {QStringLiteral("-o"), QStringLiteral("link")}).toUtf8();
+    state +=
+        commandOutput(QStringLiteral("ls"), {QStringLiteral("-la"), QStringLiteral("/var/run/wireguard")})
+            .toUtf8();
+    for (const QString& line :
+         commandOutput(QStringLiteral("ps"), {QStringLiteral("-eo"), QStringLiteral("pid,ppid,etime,args")})
+             .split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("wireguard")) || line.contains(QLatin1String("wgkeeper")))
+            state += line.toUtf8() + '\n';
+    }
+    writeFile(target + QStringLiteral("/state.txt"), state);
+    std::fprintf(stderr, "cycle %d: logs kept in %s\n", cycle, qPrintable(target));
 }
 
 qint64 residentKilobytes()
@@ -221,8 +320,9 @@ bool killTunnel(LabCore& core)
     return ::kill(pid_t(process->processId()), SIGKILL) == 0;
 }
 
-int runInside(int cycles)
+int runInside(const Options& options)
 {
+    previousHandler = qInstallMessageHandler(keepLine);
     wireGuardAccountData().address = TunnelAddress;
     wireGuardAccountData().privateKey = readKey(QStringLiteral("wireguard-client.key"));
     wireGuardAccountData().serverPublicKey = readKey(QStringLiteral("wireguard-server.pub"));
@@ -240,7 +340,7 @@ int runInside(int cycles)
 
     // One warm-up cycle per protocol: the first connection of each loads what
     // stays for the program's life.
-    for (const Protocol& protocol : Protocols) {
+    for (const Protocol& protocol : options.protocols) {
         core.choose(protocol.value, protocol.port);
         if (core.connectTime() < 0 || core.disconnectTime() < 0) {
             std::fprintf(stderr, "warm-up over %s failed\n", protocol.name);
@@ -252,33 +352,33 @@ int runInside(int cycles)
     int failures = 0, serverChanges = 0, kills = 0, connected = 0;
     QElapsedTimer elapsed;
     elapsed.start();
+    const int cycles = options.cycles;
+    auto fail = [&](int cycle, const QString& failure) {
+        std::fprintf(stderr, "cycle %d: %s\n", cycle, qPrintable(failure));
+        keepFailureLogs(options.logFolder, cycle, failure);
+        ++failures;
+    };
     for (int cycle = 0; cycle < cycles; ++cycle) {
-        const Protocol& protocol = Protocols[random.bounded(4)];
+        const Protocol& protocol = options.protocols.at(int(random.bounded(uint(options.protocols.size()))));
         core.choose(protocol.value, protocol.port);
         const bool isConnected = core.connectTime() >= 0;
-        if (isConnected) {
+        if (isConnected)
             ++connected;
-        } else {
-            std::fprintf(stderr, "cycle %d: no connection over %s\n", cycle, protocol.name);
-            ++failures;
-        }
+        else
+            fail(cycle, QStringLiteral("no connection over %1").arg(QLatin1String(protocol.name)));
         if (isConnected && random.bounded(3) == 0) {
             ++serverChanges;
-            if (!changeServer(core, servers[random.bounded(2)])) {
-                std::fprintf(stderr, "cycle %d: no connection after a server change over %s\n", cycle,
-                             protocol.name);
-                ++failures;
-            }
+            if (!changeServer(core, servers[random.bounded(2)]))
+                fail(cycle, QStringLiteral("no connection after a server change over %1")
+                                .arg(QLatin1String(protocol.name)));
         }
         if (random.bounded(4) == 0 && killTunnel(core)) {
             ++kills;
             // Lost, then (with automatic reconnection) connected again, or not.
             waitForState(core, ConnectionState::Connected);
         }
-        if (core.disconnectTime() < 0) {
-            std::fprintf(stderr, "cycle %d: no disconnection over %s\n", cycle, protocol.name);
-            ++failures;
-        }
+        if (core.disconnectTime() < 0)
+            fail(cycle, QStringLiteral("no disconnection over %1").arg(QLatin1String(protocol.name)));
         if ((cycle + 1) % 25 == 0)
             std::printf("%d cycles, %lld s, %lld kB resident\n", cycle + 1,
                         static_cast<long long>(elapsed.elapsed() / 1000),
@@ -317,9 +417,11 @@ QStringList labNamespaces()
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const int cycles = benchCount(argc, argv, 500);
+    Options options;
+    if (!parseOptions(application.arguments().mid(1), &options))
+        return 2;
     if (LabSession::isInside())
-        return runInside(cycles);
+        return runInside(options);
     if (!labAvailable())
         return 1;
     // The run's own temporary folder: every program of the run inherits it, so
@@ -335,7 +437,12 @@ int main(int argc, char** argv)
             return 1;
         }
         labName = lab.labValue(QStringLiteral("client-namespace"));
-        status = lab.runInside({QString::number(cycles)}, 24 * 60 * 60 * 1000);
+        QStringList arguments = {QString::number(options.cycles)};
+        if (options.protocols.size() == 1)
+            arguments << QStringLiteral("--protocol") << QLatin1String(options.protocols.first().name);
+        if (!options.logFolder.isEmpty())
+            arguments << QStringLiteral("--keep-logs") << options.logFolder;
+        status = lab.runInside(arguments, 24 * 60 * 60 * 1000);
     }
     // The lab's namespaces and their nftables tables go with it.
     const QString labId = labName.section(QLatin1Char('-'), -1);

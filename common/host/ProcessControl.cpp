@@ -2,11 +2,15 @@
 
 #include "host/TcpConnectionOwner.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <pthread.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace host {
 namespace {
@@ -34,6 +38,42 @@ void startChildrenWithDefaultSignals()
 {
     static const int registered = pthread_atfork(nullptr, nullptr, unblockSignalsInChild);
     (void)registered;
+}
+
+// posix_spawn shares the caller's memory until the program runs, so a start costs
+// neither a copy of the service's page tables nor a close of every descriptor
+// number one by one: the descriptors go with a single call.
+long long startProcess(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t processId = 0;
+    const int result =
+        ::posix_spawn(&processId, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (result != 0) {
+        errno = result;
+        return 0;
+    }
+    return processId;
 }
 
 void capOpenFileLimit(unsigned long limit)

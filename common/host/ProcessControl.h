@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Ending one process by its id (OpenProcess and TerminateProcess on Windows),
 // how started processes begin, and files opened without following links
@@ -17,6 +18,13 @@ bool terminateProcess(long long processId, const std::string& executable);
 // system starts does, whichever thread starts it (on Windows, where a new
 // process inherits no such state, there is nothing to do).
 void startChildrenWithDefaultSignals();
+
+// Starts the program (a path) with the arguments as its argument vector, never
+// through a shell, as the system starts a process (CreateProcess without
+// inherited handles on Windows): default signals, and none of this process's
+// descriptors but the standard three. Returns its id; 0, with errno set, when it
+// could not start.
+long long startProcess(const std::string& program, const std::vector<std::string>& arguments);
 
 // Lowers this process's limit of open files to at most limit; the programs it
 // starts inherit it. Each start closes, in the new process, every descriptor

@@ -54,6 +54,17 @@ std::optional<int> finishedChildExitCode(long long processId, bool endedByCaller
     return endedByCaller ? 0 : 128 + WTERMSIG(status);
 }
 
+bool hasChildEnded(long long processId)
+{
+    siginfo_t info{};
+    int result;
+    while ((result = ::waitid(P_PID, static_cast<id_t>(processId), &info, WEXITED | WNOHANG | WNOWAIT)) < 0 &&
+           errno == EINTR) {
+    }
+    // Without an ended child waitid leaves the id at 0.
+    return result < 0 || info.si_pid != 0;
+}
+
 std::string currentProgramPath()
 {
     char path[PATH_MAX] = {};

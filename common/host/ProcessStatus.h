@@ -28,6 +28,11 @@ bool isProcessRunning(long long processId);
 // Windows. -1 when the id is no child of this process.
 std::optional<int> finishedChildExitCode(long long processId, bool endedByCaller);
 
+// Whether a child of this process has ended, without collecting it: its id
+// stays its own until finishedChildExitCode collects it. True, too, when the id
+// is no child of this process (finishedChildExitCode then gives -1).
+bool hasChildEnded(long long processId);
+
 // The running program's own full path, links resolved (GetModuleFileName);
 // empty when it cannot be found.
 std::string currentProgramPath();

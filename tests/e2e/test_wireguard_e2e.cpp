@@ -12,6 +12,7 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
@@ -136,6 +137,36 @@ private slots:
 
         disconnectAndCheckCleanUp(client, states);
         QVERIFY(!reached(states, ConnectionState::Error));
+    }
+
+    // Each machine has its own tunnels: a tunnel of the same name on another one
+    // (wireguard-go in a network namespace of its own, its control socket where
+    // wireguard-go puts it, a folder all namespaces share) leaves this one alone.
+    void tunnelOfTheSameNameOnAnotherMachine()
+    {
+        const QString name = WireGuardClient::configBaseName();
+        QProcess other;
+        other.setProcessChannelMode(QProcess::ForwardedChannels);
+        other.start(QStringLiteral("unshare"),
+                    {QStringLiteral("--net"), QStringLiteral("wireguard-go"), QStringLiteral("-f"), name});
+        const auto endOther = qScopeGuard([&other] {
+            other.terminate();
+            if (!other.waitForFinished(StepTimeoutMs))
+                other.kill();
+            other.waitForFinished(StepTimeoutMs);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("/var/run/wireguard/%1.sock").arg(name)),
+                                 StepTimeoutMs);
+
+        WireGuardClient client;
+        QSignalSpy states(&client, &VpnClient::connectionStateChanged);
+        client.setParameters(parameters(LabSession::value(QStringLiteral("server-address"))));
+        QVERIFY(client.connectToServer());
+        QVERIFY2(waitForState(states, ConnectionState::Connected, ConnectTimeoutMs),
+                 qPrintable(stateText(states, ConnectionState::Error)));
+        QCOMPARE(lookUpThroughTunnel(), QStringList{LabSession::value(QStringLiteral("server-address"))});
+        disconnectAndCheckCleanUp(client, states);
+        QCOMPARE(other.state(), QProcess::Running);
     }
 
     // Connected means that the server has answered: without a handshake the tunnel

@@ -1,14 +1,73 @@
 #include "Command.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace Command {
+namespace {
+
+// The program's full path from PATH, found before a fork: the child of a
+// threaded process may only make system calls.
+std::string programPath(const std::string& name)
+{
+    if (name.find('/') != std::string::npos)
+        return name;
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    for (std::size_t start = 0, end; start <= folders.size(); start = end + 1) {
+        end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        const std::string candidate = folders.substr(start, end - start) + "/" + name;
+        if (end > start && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return std::string();
+}
+
+[[noreturn]] void failInChild(const char* text)
+{
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text, std::strlen(text));
+    ::_exit(127);
+}
+
+// In the child, between fork and exec: system calls only.
+[[noreturn]] void runWithFolderAt(const char* program, char* const* argv, const char* folder,
+                                  const char* mountPoint, int outputFd)
+{
+    const int input = ::open("/dev/null", O_RDONLY);
+    if (input < 0 || ::dup2(input, STDIN_FILENO) < 0 || ::dup2(outputFd, STDOUT_FILENO) < 0 ||
+        ::dup2(outputFd, STDERR_FILENO) < 0)
+        ::_exit(127);
+    // The caller may have blocked or caught signals; the program starts clean.
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::signal(signal, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Private first: a bind mount must not travel back to the caller's namespace.
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        failInChild("Cannot make a mount namespace of its own\n");
+    if (::mkdir(mountPoint, 0755) != 0 && errno != EEXIST)
+        failInChild("Cannot create the mount point\n");
+    if (::mount(folder, mountPoint, nullptr, MS_BIND, nullptr) != 0)
+        failInChild("Cannot bind the folder to the mount point\n");
+    ::execve(program, argv, environ);
+    failInChild("Cannot run the program\n");
+}
+
+} // namespace
 
 pid_t start(const std::vector<std::string>& arguments, int* outputFd)
 {
@@ -42,6 +101,30 @@ pid_t start(const std::vector<std::string>& arguments, int* outputFd)
     posix_spawnattr_destroy(&attributes);
     ::close(pipeFds[1]);
     if (result != 0) {
+        ::close(pipeFds[0]);
+        return -1;
+    }
+    *outputFd = pipeFds[0];
+    return pid;
+}
+
+pid_t startWithFolderAt(const std::vector<std::string>& arguments, const std::string& folder,
+                        const std::string& mountPoint, int* outputFd)
+{
+    const std::string program = arguments.empty() ? std::string() : programPath(arguments.front());
+    int pipeFds[2];
+    if (program.empty() || ::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return -1;
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        runWithFolderAt(program.c_str(), argv.data(), folder.c_str(), mountPoint.c_str(), pipeFds[1]);
+    ::close(pipeFds[1]);
+    if (pid < 0) {
         ::close(pipeFds[0]);
         return -1;
     }

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <netdb.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -136,8 +137,17 @@ bool Tunnel::bringUp()
 
 bool Tunnel::startWireGuard()
 {
+    // The control socket goes to the emulated host's folder: the machine's
+    // /var/run/wireguard is shared with every other machine of the lab.
+    const std::string socketFolder = Uapi::socketFolder();
+    std::error_code error;
+    std::filesystem::create_directories(socketFolder, error);
+    std::filesystem::permissions(socketFolder, std::filesystem::perms::owner_all, error);
+    if (error)
+        return fail("Cannot prepare the control socket folder '" + socketFolder + "'");
     int outputFd = -1;
-    m_wireGuard = Command::start({"wireguard-go", "-f", m_name}, &outputFd);
+    m_wireGuard = Command::startWithFolderAt({"wireguard-go", "-f", m_name}, socketFolder,
+                                             "/var/run/wireguard", &outputFd);
     if (m_wireGuard < 0)
         return fail("Cannot start wireguard-go");
     log("Started wireguard-go, process " + std::to_string(m_wireGuard));

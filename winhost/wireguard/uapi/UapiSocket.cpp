@@ -1,5 +1,7 @@
 #include "UapiSocket.h"
 
+#include "host/HostEnvironment.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +11,6 @@
 
 namespace Uapi {
 namespace {
-
-const char* const RunFolder = "/var/run/wireguard/";
 
 int base64Value(char c)
 {
@@ -43,9 +43,14 @@ bool writeAll(int fd, const std::string& text)
 
 } // namespace
 
+std::string socketFolder()
+{
+    return host::hostRoot() + "/run/wireguard";
+}
+
 std::string socketPath(const std::string& interfaceName)
 {
-    return RunFolder + interfaceName + ".sock";
+    return socketFolder() + "/" + interfaceName + ".sock";
 }
 
 bool transact(const std::string& interfaceName, const std::string& request, std::string* answer)

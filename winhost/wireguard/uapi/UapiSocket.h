@@ -6,6 +6,11 @@
 // UNIX socket that wireguard-go opens for each interface, with keys in hex.
 namespace Uapi {
 
+// wireguard-go puts its sockets in /var/run/wireguard, which every network
+// namespace shares: two machines of the lab with a tunnel of the same name would
+// meet there. The tunnel runs wireguard-go with this folder of the emulated host
+// in that place instead.
+std::string socketFolder();
 std::string socketPath(const std::string& interfaceName);
 // Sends the request (its lines, ending with an empty line) and returns the
 // answer up to its closing empty line; false when the socket cannot be reached.
