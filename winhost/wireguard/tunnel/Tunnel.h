@@ -11,7 +11,9 @@
 
 // One WireGuard tunnel: wireguard-go for an interface named after the
 // configuration file, the file's keys given over the control socket, the
-// interface's address and routes, and the ring log next to the file.
+// interface's address and routes, its DNS servers for the lab's resolver, and
+// the ring log next to the file. A guard ends what the tunnel holds also when
+// its process is killed.
 class Tunnel
 {
 public:
