@@ -115,6 +115,13 @@ bool LabClient::chooseServer(const QString& city)
                BackendAnswerMs);
 }
 
+QString LabClient::shownAddress()
+{
+    return m_ui
+        ->value(UiDriver::accessibleName(QStringLiteral("Your current IP "), true), QStringLiteral("address"))
+        .toString();
+}
+
 bool LabClient::terminate(int timeoutMs)
 {
     if (m_client.state() == QProcess::NotRunning)

@@ -46,6 +46,8 @@ public:
     bool logIn();
     // Picks the server of the city among all servers; true once it is the location.
     bool chooseServer(const QString& city);
+    // The public address the VPN page shows, as the backend sees it; empty while none shows.
+    QString shownAddress();
     // SIGTERM to the client, which disconnects before it quits; true once it has ended.
     bool terminate(int timeoutMs);
 

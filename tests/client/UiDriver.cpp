@@ -10,6 +10,9 @@ namespace {
 constexpr int ProbeTimeoutMs = 5000;
 // Time for the pages to take in one input event before the next.
 constexpr int InputSettleMs = 150;
+// Two presses closer than this are one double click, whose second press the
+// buttons do not take as a click (Qt's double-click interval is 400 ms).
+constexpr int DoubleClickGapMs = 500;
 
 } // namespace
 
@@ -64,6 +67,9 @@ bool UiDriver::click(const QJsonObject& selector, int timeoutMs)
             },
             timeoutMs))
         return false;
+    if (m_lastClick.isValid() && m_lastClick.elapsed() < DoubleClickGapMs)
+        QTest::qWait(int(DoubleClickGapMs - m_lastClick.elapsed()));
+    m_lastClick.start();
     return input({QStringLiteral("mousemove"), QString::number(item.value(QStringLiteral("x")).toInt()),
                   QString::number(item.value(QStringLiteral("y")).toInt()), QStringLiteral("click"),
                   QStringLiteral("1")});

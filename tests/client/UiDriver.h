@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QString>
@@ -25,7 +26,8 @@ public:
     }
     // A property of the item; invalid when it is not shown.
     QVariant value(const QJsonObject& selector, const QString& property);
-    // Waits until the item is shown, then clicks its centre.
+    // Waits until the item is shown, then clicks its centre; never so soon after
+    // the last click that the two would make a double click.
     bool click(const QJsonObject& selector, int timeoutMs = 10000);
     // Types into whatever has the keyboard focus.
     bool type(const QString& text);
@@ -52,4 +54,5 @@ private:
     QString m_displayName;
     QString m_probeSocket;
     QLocalSocket m_socket;
+    QElapsedTimer m_lastClick;
 };

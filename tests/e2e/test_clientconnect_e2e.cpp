@@ -27,7 +27,6 @@ private slots:
     void connectShowsTimeTrafficAndTheNewAddress();
 
 private:
-    QString shownAddress();
     QString figure(const QString& caption);
 
     std::unique_ptr<LabClient> m_client;
@@ -40,14 +39,6 @@ void ClientConnectEndToEnd::initTestCase()
         QSKIP(qPrintable(reason));
     m_client = std::make_unique<LabClient>();
     QVERIFY2(m_client->start(), qPrintable(m_client->errorText()));
-}
-
-// The public address the VPN page shows; empty while it shows none.
-QString ClientConnectEndToEnd::shownAddress()
-{
-    return m_client->ui()
-        .value(UiDriver::accessibleName(QStringLiteral("Your current IP "), true), QStringLiteral("address"))
-        .toString();
 }
 
 // The value of one figure of the traffic row.
@@ -63,7 +54,7 @@ void ClientConnectEndToEnd::connectShowsTimeTrafficAndTheNewAddress()
     UiDriver& ui = m_client->ui();
     QVERIFY2(m_client->logIn(), qPrintable(m_client->logText()));
     // Before: the backend on the lab host sees the client namespace's own address.
-    QTRY_COMPARE_WITH_TIMEOUT(shownAddress(), m_client->labValue(QStringLiteral("client-address")),
+    QTRY_COMPARE_WITH_TIMEOUT(m_client->shownAddress(), m_client->labValue(QStringLiteral("client-address")),
                               StepTimeoutMs);
     QVERIFY2(m_client->chooseServer(LabCity), qPrintable(m_client->logText()));
 
@@ -76,7 +67,7 @@ void ClientConnectEndToEnd::connectShowsTimeTrafficAndTheNewAddress()
 
     // The online time runs, traffic is counted, and the backend, reached through
     // the tunnel, sees the VPN side's address.
-    QTRY_VERIFY_WITH_TIMEOUT(shownAddress().startsWith(UdpTunnelPrefix), StepTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_client->shownAddress().startsWith(UdpTunnelPrefix), StepTimeoutMs);
     const QString onlineTime = figure(QStringLiteral("Connection time"));
     QTRY_VERIFY_WITH_TIMEOUT(figure(QStringLiteral("Connection time")) != onlineTime, StepTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(figure(QStringLiteral("Received")).toDouble() > 0, StepTimeoutMs);
@@ -86,7 +77,7 @@ void ClientConnectEndToEnd::connectShowsTimeTrafficAndTheNewAddress()
     QTRY_VERIFY2_WITH_TIMEOUT(ui.isShown(UiDriver::text(QStringLiteral("Not protected"))),
                               qPrintable(m_client->logText()), StepTimeoutMs);
     QVERIFY(ui.isShown(switchOn));
-    QTRY_COMPARE_WITH_TIMEOUT(shownAddress(), m_client->labValue(QStringLiteral("client-address")),
+    QTRY_COMPARE_WITH_TIMEOUT(m_client->shownAddress(), m_client->labValue(QStringLiteral("client-address")),
                               StepTimeoutMs);
 }
 

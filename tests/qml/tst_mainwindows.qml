@@ -55,4 +55,25 @@ TestCase {
         verify(settings.splitTunnelingIpList.indexOf("10.0.0.1") !== -1)
         window.destroy()
     }
+
+    // The theme editor exists in theme editor mode only; its edits and its
+    // "Save" go to the theme.
+    function test_themeEditorWindow() {
+        var window = Qt.createComponent(Qt.resolvedUrl("../../client/qml/modern/main.qml")).createObject(null)
+        var loader = findChild(window, "themeEditor")
+        verify(loader)
+        verify(!loader.item)
+        env.themeEditorMode = true
+        tryVerify(function () { return loader.item !== null })
+        var editor = loader.item
+        compare(themeViewModels.themeListModel.currentSectionName, "General")
+        editor.apply("accentColor", "#ff0000")
+        compare(themeViewModels.themeListModel.updates.length, 1)
+        compare(themeViewModels.themeListModel.updates[0][1], "#ff0000")
+        editor.saveTheme()
+        verify(editor.status.indexOf("modern.ini") !== -1, editor.status)
+        env.themeEditorMode = false
+        verify(!loader.item)
+        window.destroy()
+    }
 }

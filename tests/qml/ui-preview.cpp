@@ -20,7 +20,8 @@
 //              [--state 0..7] [--dialog name] [--lang de --translations dir]
 //              [--leak protected|dns [--leak-details]] [--blocked]
 // (--page log renders the log window, --page threats the threat log window,
-// --page restore the settings with the report of "Restore my network")
+// --page restore the settings with the report of "Restore my network",
+// --page theme-editor the theme editor window of theme editor mode)
 namespace {
 void setStub(QQmlApplicationEngine& engine, const char* object, const char* property, const QVariant& value)
 {
@@ -131,11 +132,12 @@ int main(int argc, char** argv)
     setStub(engine, "modernUiSettings", "wideMode", parser.isSet("wide"));
     if (parser.isSet("lang") && parser.value("lang") == "de")
         setStub(engine, "languageSettings", "languageIndex", 1);
+    const QString page = parser.value("page");
+    setStub(engine, "env", "themeEditorMode", page == "theme-editor");
     engine.load(QUrl::fromLocalFile(parser.value("qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-    const QString page = parser.value("page");
     window->setProperty("loginVisible", page == "login");
     window->show();
     // Pages and dialogs open on a shown window, so their transitions run.
@@ -193,9 +195,12 @@ int main(int argc, char** argv)
         poll.stop();
         QTimer::singleShot(400, &app, [&] {
             // The log and threat log windows are windows of their own.
-            auto* shown = page == "log"       ? window->property("logWindow").value<QQuickWindow*>()
-                          : page == "threats" ? window->property("threatLogWindow").value<QQuickWindow*>()
-                                              : window;
+            auto* shown =
+                page == "log"       ? window->property("logWindow").value<QQuickWindow*>()
+                : page == "threats" ? window->property("threatLogWindow").value<QQuickWindow*>()
+                : page == "theme-editor"
+                    ? window->findChild<QObject*>("themeEditor")->property("item").value<QQuickWindow*>()
+                    : window;
             const bool saved = shown && shown->grabWindow().save(out);
             if (!saved)
                 qWarning() << "Cannot write" << out;

@@ -856,6 +856,39 @@
     </message>
 </context>
 <context>
+    <name>ThemeEditorWindow</name>
+    <message>
+        <location filename="../modern/ThemeEditorWindow.qml" line="15"/>
+        <source>Theme editor</source>
+        <translation>Theme-Editor</translation>
+    </message>
+    <message>
+        <location filename="../modern/ThemeEditorWindow.qml" line="27"/>
+        <source>Cannot set theme properties, internal error</source>
+        <translation>Die Theme-Eigenschaften lassen sich nicht setzen (interner Fehler)</translation>
+    </message>
+    <message>
+        <location filename="../modern/ThemeEditorWindow.qml" line="33"/>
+        <source>Saved to %1</source>
+        <translation>Gespeichert in %1</translation>
+    </message>
+    <message>
+        <location filename="../modern/ThemeEditorWindow.qml" line="34"/>
+        <source>Cannot save %1</source>
+        <translation>%1 lässt sich nicht speichern</translation>
+    </message>
+    <message>
+        <location filename="../modern/ThemeEditorWindow.qml" line="45"/>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <location filename="../modern/ThemeEditorWindow.qml" line="52"/>
+        <source>Reload theme data</source>
+        <translation>Theme-Daten neu laden</translation>
+    </message>
+</context>
+<context>
     <name>VpnConnectionHandler</name>
     <message>
         <location filename="../shared/VpnConnectionHandler.js" line="14"/>

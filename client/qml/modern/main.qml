@@ -222,6 +222,16 @@ ApplicationWindow {
         onThreatLogRequested: mainWindow.showThreatLogWindow()
     }
 
+    // The theme editor, in theme editor mode only.
+    Loader {
+        objectName: "themeEditor"
+        active: env.themeEditorMode === true
+        sourceComponent: ThemeEditorWindow {
+            hostWindow: mainWindow
+            visible: mainWindow.visible
+        }
+    }
+
     LoginPage {
         id: loginPage
         anchors.fill: parent

@@ -3,6 +3,7 @@ import QtQuick 2.15
 QtObject {
     property bool vpnConnectionInfoVisible: true
     property bool hasDnsProxy: true
+    property bool themeEditorMode: false
     property int maxUserNameOrEmailLength: 64
     property int maxFeedbackMessageLength: 1024
     function forgotPasswordItemVisible() { return true }

@@ -10,4 +10,6 @@ QtObject {
     property string accentColor: "#2f6bff/#5b8cff"
     property string primaryBlackColor: "#141a29/#eef1f8"
     property string greyLabelColor: "#5b6478/#a3abc0"
+    function brandingFileName() { return "/opt/orvane-vpn/theme/modern.ini" }
+    function save() { return true }
 }
