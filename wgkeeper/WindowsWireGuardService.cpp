@@ -122,6 +122,11 @@ void WindowsWireGuardService::remove()
         TunnelLog::error("Refusing config file '" + m_configPath + "' outside the shared config folder");
         return;
     }
+    // The service read the file when it started. The file goes first: the client
+    // hears of the tunnel's end before this program has ended, and may write its
+    // next tunnel's file under the same name at once. It goes when the service has
+    // gone already (killed, or ended by itself) too: it holds the private key.
+    deleteFile(m_configPath);
     int error = 0;
     if (!scm::open(&error)) {
         TunnelLog::error("Can't open SCManager!");
@@ -131,10 +136,6 @@ void WindowsWireGuardService::remove()
         TunnelLog::error("Can't open service (OpenServiceW failed)!");
         return;
     }
-    // The service read the file when it started. The file goes first: the client
-    // hears of the tunnel's end before this program has ended, and may write its
-    // next tunnel's file under the same name at once.
-    deleteFile(m_configPath);
     stopAndDelete();
 }
 

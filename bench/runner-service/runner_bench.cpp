@@ -118,6 +118,7 @@ struct Result
     int samples = 0;
     int errors = 0;
     bool allFinishedLines = false;
+    int fewestFinishedLines = 0;
     qint64 elapsedMilliseconds = 0;
 };
 
@@ -156,7 +157,9 @@ Result run(quint16 port, int connections, int starts, const QString& program)
     result.elapsedMilliseconds = timer.elapsed();
 
     std::vector<double> all;
+    result.fewestFinishedLines = clients.empty() ? 0 : clients.front()->finishedLines();
     for (auto& client : clients) {
+        result.fewestFinishedLines = std::min(result.fewestFinishedLines, client->finishedLines());
         all.insert(all.end(), client->roundTrips().begin(), client->roundTrips().end());
         result.errors += client->errors();
     }
@@ -173,9 +176,10 @@ void report(const QString& title, const Result& result, int expected)
 {
     out << title << ": " << result.samples << "/" << expected << " started, median "
         << QString::number(result.median, 'f', 2) << " ms, worst " << QString::number(result.worst, 'f', 2)
-        << " ms, errors " << result.errors
-        << ", every finished line on every connection: " << (result.allFinishedLines ? "yes" : "NO") << " ("
-        << result.elapsedMilliseconds << " ms in all)\n";
+        << " ms, errors " << result.errors << ", every finished line on every connection: "
+        << (result.allFinishedLines ? QString("yes")
+                                    : QString("NO, %1 on the poorest").arg(result.fewestFinishedLines))
+        << " (" << result.elapsedMilliseconds << " ms in all)\n";
     out.flush();
 }
 

@@ -282,10 +282,32 @@ qint64 serviceProcessId()
     return 0;
 }
 
-// The tunnel program of the connection: openvpn, or the WireGuard tunnel service.
-VpnProcess* tunnelProcess(LabCore& core)
+// The WireGuard tunnel service's process ("wgkeeper.exe --run", which the
+// service control manager started); 0 when none runs.
+qint64 tunnelServiceProcessId()
 {
-    return core.core().client() ? core.core().client()->findChild<VpnProcess*>() : nullptr;
+    const QMap<qint64, QString> processes = runProcesses();
+    for (auto process = processes.begin(); process != processes.end(); ++process) {
+        const QList<QByteArray> arguments =
+            readAll(QStringLiteral("/proc/%1/cmdline").arg(process.key())).split('\0');
+        if (arguments.value(0).endsWith("wgkeeper.exe") && arguments.contains("--run"))
+            return process.key();
+    }
+    return 0;
+}
+
+// The tunnel program of the connection: openvpn as the service reported it, or
+// the WireGuard tunnel service (the program the client asked for, "--add",
+// has ended once the service runs).
+qint64 tunnelProcessId(LabCore& core)
+{
+    const VpnClient* client = core.core().client();
+    if (!client)
+        return 0;
+    if (client->parameters().protocol == NetworkProtocol::WireGuard)
+        return tunnelServiceProcessId();
+    const auto* process = client->findChild<VpnProcess*>();
+    return process && process->state() == ServiceProcess::Running ? process->processId() : 0;
 }
 
 bool waitForState(LabCore& core, ConnectionState::Id state)
@@ -308,16 +330,14 @@ bool changeServer(LabCore& core, const QString& server)
         StepTimeoutMs);
 }
 
-// Ends the tunnel program of this run's connection with SIGKILL, by the id the
-// service reported for it; the core then reconnects or reports the loss.
+// Ends the tunnel program of this run's connection with SIGKILL; the core then
+// reconnects or reports the loss.
 bool killTunnel(LabCore& core)
 {
-    VpnProcess* process = tunnelProcess(core);
-    if (!process || process->state() != ServiceProcess::Running || process->processId() <= 0)
+    const qint64 processId = tunnelProcessId(core);
+    if (processId <= 0 || !runProcesses().contains(processId))
         return false;
-    if (!runProcesses().contains(process->processId()))
-        return false;
-    return ::kill(pid_t(process->processId()), SIGKILL) == 0;
+    return ::kill(pid_t(processId), SIGKILL) == 0;
 }
 
 int runInside(const Options& options)

@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
+#include <csignal>
 #include <memory>
 #include <unistd.h>
 
@@ -167,6 +168,36 @@ private slots:
         QCOMPARE(lookUpThroughTunnel(), QStringList{LabSession::value(QStringLiteral("server-address"))});
         disconnectAndCheckCleanUp(client, states);
         QCOMPARE(other.state(), QProcess::Running);
+    }
+
+    // A killed tunnel service takes its tunnel along, as a Windows adapter goes
+    // with the process that holds it: the next tunnel of the same name comes up.
+    void killedTunnelServiceLeavesNothingBehind()
+    {
+        const QString server = LabSession::value(QStringLiteral("server-address"));
+        {
+            WireGuardClient client;
+            QSignalSpy states(&client, &VpnClient::connectionStateChanged);
+            client.setParameters(parameters(server));
+            QVERIFY(client.connectToServer());
+            QVERIFY2(waitForState(states, ConnectionState::Connected, ConnectTimeoutMs),
+                     qPrintable(stateText(states, ConnectionState::Error)));
+            host::ServiceRecord record;
+            QVERIFY(host::ServiceDatabase().find(ServiceName, &record, nullptr));
+            QVERIFY(record.processId > 0);
+            QCOMPARE(::kill(pid_t(record.processId), SIGKILL), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!interfaceExists(client.tunnelName()), StepTimeoutMs);
+            QVERIFY(waitForState(states, ConnectionState::Disconnected, StepTimeoutMs));
+            disconnectAndCheckCleanUp(client, states);
+        }
+        WireGuardClient next;
+        QSignalSpy states(&next, &VpnClient::connectionStateChanged);
+        next.setParameters(parameters(server));
+        QVERIFY(next.connectToServer());
+        QVERIFY2(waitForState(states, ConnectionState::Connected, ConnectTimeoutMs),
+                 qPrintable(stateText(states, ConnectionState::Error)));
+        QCOMPARE(lookUpThroughTunnel(), QStringList{server});
+        disconnectAndCheckCleanUp(next, states);
     }
 
     // Connected means that the server has answered: without a handshake the tunnel

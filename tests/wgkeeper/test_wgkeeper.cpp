@@ -150,8 +150,6 @@ private slots:
         QTest::newRow("add outside the config folder")
             << QStringList{"--add", "/etc/hostname", "--port", "5000"} << 0
             << "\terror\tRefusing config file '/etc/hostname' outside the shared config folder";
-        QTest::newRow("remove without a service")
-            << QStringList{"--remove", "CONFIG"} << 0 << "\terror\tCan't open service (OpenServiceW failed)!";
     }
 
     void roles()
@@ -265,6 +263,18 @@ private slots:
         QVERIFY(!serviceExists());
         QVERIFY(!QFile::exists(config));
         QVERIFY(host.tunnelLog().contains("Removed '" + config + "' file with status: true"));
+    }
+
+    // The service has gone already (killed, or ended by itself): the file, which
+    // holds the private key, goes all the same.
+    void removeWithoutTheServiceDeletesTheConfiguration()
+    {
+        Host host;
+        const QString config = host.writeConfig();
+        QCOMPARE(run({"--remove", config}), 0);
+        QVERIFY(!QFile::exists(config));
+        QVERIFY(host.tunnelLog().contains("\terror\tCan't open service (OpenServiceW failed)!"));
+        QVERIFY(!serviceExists());
     }
 
     // The path is checked before anything: whoever has no tunnel configuration
