@@ -143,7 +143,8 @@ void ClientFlowsTest::loginSearchSettingsFeedbackAndLogout()
     QVERIFY(ui.click(UiDriver::accessibleName(QStringLiteral("Menu"))));
     QVERIFY(ui.click(UiDriver::accessibleName(QStringLiteral("Settings"))));
     const QJsonObject launchAtStart = UiDriver::accessibleName(QStringLiteral("Launch at system start"));
-    QCOMPARE(ui.value(launchAtStart, QStringLiteral("checked")), QVariant(false));
+    // The settings page is made when first shown.
+    QTRY_COMPARE(ui.value(launchAtStart, QStringLiteral("checked")), QVariant(false));
     QVERIFY(ui.click(launchAtStart));
     QTRY_COMPARE(ui.value(launchAtStart, QStringLiteral("checked")), QVariant(true));
     QVERIFY(ui.key(QStringLiteral("Escape")));
