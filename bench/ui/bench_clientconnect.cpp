@@ -10,7 +10,6 @@
 #include "Median.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include <cstdio>
@@ -27,11 +26,9 @@ qint64 clickUntilShown(UiDriver& ui, const QString& button, const QString& text)
     // making one double click.
     QTest::qWait(PauseMs);
     const QJsonObject shown = UiDriver::text(text);
-    QElapsedTimer clock;
-    clock.start();
     if (!ui.click(UiDriver::accessibleName(button)))
         return -1;
-    return QTest::qWaitFor([&] { return ui.isShown(shown); }, StepTimeoutMs) ? clock.elapsed() : -1;
+    return QTest::qWaitFor([&] { return ui.isShown(shown); }, StepTimeoutMs) ? ui.sinceLastClick() : -1;
 }
 
 } // namespace

@@ -28,7 +28,7 @@ bool copyExecutable(const QString& from, const QString& to)
 
 } // namespace
 
-ClientProcess::ClientProcess(const World& world)
+ClientProcess::ClientProcess(const World& world) : m_themeEditorMode(world.themeEditorMode)
 {
     if (!XvfbDisplay::isInstalled() || (world.trayHost && !XvfbDisplay::trayHostInstalled()))
         return;
@@ -105,6 +105,8 @@ QProcessEnvironment ClientProcess::environment() const
 {
     QProcessEnvironment environment = m_home.environment(m_display->environment());
     environment.insert(QStringLiteral("ORVANE_RUNNER_PORT"), QString::number(m_runnerPort));
+    if (m_themeEditorMode)
+        environment.insert(QStringLiteral("VAZORUDUDE"), QStringLiteral("true"));
     return environment;
 }
 
@@ -114,7 +116,7 @@ QProcess* ClientProcess::start(const QStringList& arguments)
     auto* process = new QProcess;
     process->setProcessEnvironment(environment());
     process->setProcessChannelMode(QProcess::MergedChannels);
-    process->start(m_home.path() + QStringLiteral("/app/") + clientFileName, arguments);
+    process->start(applicationFolder() + QLatin1Char('/') + clientFileName, arguments);
     process->waitForStarted();
     m_processes.append(process);
     return process;

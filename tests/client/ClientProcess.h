@@ -26,6 +26,8 @@ public:
         // With a version, the maintenance tool stand-in lies beside the client
         // as the installer of that version left it.
         QString installedVersion;
+        // The designer's theme editor mode (the editor window beside the main window).
+        bool themeEditorMode = false;
     };
 
     explicit ClientProcess(const World& world);
@@ -54,6 +56,8 @@ public:
     QString settingsFile() const { return m_home.settingsFile(); }
     QString logText() const { return m_home.logText(); }
     bool waitForLog(const QString& text, int timeoutMs = 15000) const;
+    // The folder the client runs from.
+    QString applicationFolder() const { return m_home.path() + QStringLiteral("/app"); }
     const XvfbDisplay& display() const { return *m_display; }
     FakeRunnerService& runnerService() { return *m_runner; }
 
@@ -69,4 +73,5 @@ private:
     int m_runnerPort = 0;
     QList<QProcess*> m_processes;
     bool m_prepared = false;
+    bool m_themeEditorMode = false;
 };

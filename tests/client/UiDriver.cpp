@@ -13,6 +13,8 @@ constexpr int InputSettleMs = 150;
 // Two presses closer than this are one double click, whose second press the
 // buttons do not take as a click (Qt's double-click interval is 400 ms).
 constexpr int DoubleClickGapMs = 500;
+// An item in the same place this long has stopped moving (the pages' slides take 220 ms).
+constexpr int StandingStillMs = 100;
 
 } // namespace
 
@@ -59,13 +61,18 @@ QVariant UiDriver::value(const QJsonObject& selector, const QString& property)
 
 bool UiDriver::click(const QJsonObject& selector, int timeoutMs)
 {
+    // Shown and standing still: a page sliding in is clicked where it stops.
     QJsonObject item;
-    if (!QTest::qWaitFor(
-            [&] {
-                item = find(selector);
-                return item.value(QStringLiteral("found")).toBool();
-            },
-            timeoutMs))
+    const auto standsStill = [&] {
+        item = find(selector);
+        if (!item.value(QStringLiteral("found")).toBool())
+            return false;
+        QTest::qWait(StandingStillMs);
+        const QJsonObject again = find(selector);
+        return again.value(QStringLiteral("x")) == item.value(QStringLiteral("x")) &&
+               again.value(QStringLiteral("y")) == item.value(QStringLiteral("y"));
+    };
+    if (!QTest::qWaitFor(standsStill, timeoutMs))
         return false;
     if (m_lastClick.isValid() && m_lastClick.elapsed() < DoubleClickGapMs)
         QTest::qWait(int(DoubleClickGapMs - m_lastClick.elapsed()));

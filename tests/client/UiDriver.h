@@ -26,9 +26,11 @@ public:
     }
     // A property of the item; invalid when it is not shown.
     QVariant value(const QJsonObject& selector, const QString& property);
-    // Waits until the item is shown, then clicks its centre; never so soon after
+    // Waits until the item is shown and stands still, then clicks its centre; never so soon after
     // the last click that the two would make a double click.
     bool click(const QJsonObject& selector, int timeoutMs = 10000);
+    // Milliseconds since the last click was sent.
+    qint64 sinceLastClick() const { return m_lastClick.elapsed(); }
     // Types into whatever has the keyboard focus.
     bool type(const QString& text);
     // Presses a key by its X name ("Return", "Escape", "ctrl+a").

@@ -31,6 +31,7 @@ private slots:
     void initTestCase();
     void loginSearchSettingsFeedbackAndLogout();
     void newVersionWindowStartsTheUpdater();
+    void themeEditorSavesAnEditedColour();
 
 private:
     // A client with its driver; the driver is set once the login page shows,
@@ -142,7 +143,8 @@ void ClientFlowsTest::loginSearchSettingsFeedbackAndLogout()
     QVERIFY(ui.click(UiDriver::accessibleName(QStringLiteral("Menu"))));
     QVERIFY(ui.click(UiDriver::accessibleName(QStringLiteral("Settings"))));
     const QJsonObject launchAtStart = UiDriver::accessibleName(QStringLiteral("Launch at system start"));
-    QCOMPARE(ui.value(launchAtStart, QStringLiteral("checked")), QVariant(false));
+    // The settings page is made when first shown.
+    QTRY_COMPARE(ui.value(launchAtStart, QStringLiteral("checked")), QVariant(false));
     QVERIFY(ui.click(launchAtStart));
     QTRY_COMPARE(ui.value(launchAtStart, QStringLiteral("checked")), QVariant(true));
     QVERIFY(ui.key(QStringLiteral("Escape")));
@@ -210,6 +212,28 @@ void ClientFlowsTest::newVersionWindowStartsTheUpdater()
     QTRY_COMPARE_WITH_TIMEOUT(process->state(), QProcess::NotRunning, 15000);
     QCOMPARE(process->exitStatus(), QProcess::NormalExit);
     QCOMPARE(process->exitCode(), 0);
+}
+
+// The designer's way: the editor beside the window lists the theme's sections
+// and properties; a colour typed in is saved to the branding file beside the program.
+void ClientFlowsTest::themeEditorSavesAnEditedColour()
+{
+    ClientProcess::World world;
+    world.backendPort = m_backend->port();
+    world.themeEditorMode = true;
+    START_CLIENT(run, world);
+    UiDriver& ui = *run.ui;
+
+    QTRY_VERIFY(ui.isShown(UiDriver::text(QStringLiteral("VpnConnectionButton"))));
+    const QJsonObject accent = UiDriver::accessibleName(QStringLiteral("Accent color"));
+    QVERIFY(ui.click(accent));
+    QVERIFY(ui.key(QStringLiteral("ctrl+a")));
+    QVERIFY(ui.type(QStringLiteral("#ff0000/#ff8080")));
+    QVERIFY(ui.key(QStringLiteral("Return")));
+    QVERIFY(ui.click(UiDriver::text(QStringLiteral("Save"))));
+    const QString brandingFile = run.client->applicationFolder() + QStringLiteral("/theme/modern.ini");
+    QTRY_VERIFY2(TestFiles::readFile(brandingFile).contains("accentColor=#ff0000/#ff8080"),
+                 qPrintable(run.client->logText()));
 }
 
 int main(int argc, char* argv[])

@@ -21,7 +21,14 @@ TestCase {
         for (var i = 0; i < names.length; ++i)
             compare(typeof window[names[i]], "function", names[i])
 
+        // The modern window makes its settings page when it is first shown:
+        // before that there is nothing unsaved.
         settings.saveCount = 0
+        if (data.tag === "modern") {
+            window.saveUnsavedData()
+            compare(settings.saveCount, 0)
+            window.showSettings()
+        }
         window.saveUnsavedData()
         verify(settings.saveCount > 0)
 

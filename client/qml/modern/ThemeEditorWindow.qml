@@ -5,7 +5,7 @@ import "n.controls"
 
 // The theme editor (theme editor mode only): every theme property by section,
 // changed live in the pages beside it and saved to the branding file. It sits
-// to the left of the main window and moves with it.
+// to the left of the main window, on the screen, and drags the main window along.
 Window {
     id: window
     property var hostWindow: null
@@ -16,8 +16,7 @@ Window {
     width: 500
     height: hostWindow ? hostWindow.height : 812
     minimumWidth: 400
-    x: hostWindow ? hostWindow.x - width - 16 : 0
-    y: hostWindow ? hostWindow.y : 0
+    readonly property int gap: 16
     color: Ui.appBackground
 
     // A colour value may hold "light/dark": the swatch shows the part in use.
@@ -26,9 +25,24 @@ Window {
         window.status = models.themeListModel.updateCurrentThemeProperty(id, data)
                 ? "" : qsTr("Cannot set theme properties, internal error")
     }
-    // The editor opens on the first section.
-    Component.onCompleted: if (models && models.themeListModel.currentSectionName === "")
-                               models.themeListModel.currentSectionName = "General"
+    Component.onCompleted: {
+        // The editor opens on the first section.
+        if (models && models.themeListModel.currentSectionName === "")
+            models.themeListModel.currentSectionName = "General"
+        if (hostWindow) {
+            x = Math.max(Screen.virtualX, hostWindow.x - width - gap)
+            y = hostWindow.y
+            dragHostWindow()
+        }
+    }
+    onXChanged: dragHostWindow()
+    onYChanged: dragHostWindow()
+    function dragHostWindow() {
+        if (!hostWindow)
+            return
+        hostWindow.x = x + width + gap
+        hostWindow.y = y
+    }
     function saveTheme() {
         window.status = theme.save() ? qsTr("Saved to %1").arg(theme.brandingFileName())
                                      : qsTr("Cannot save %1").arg(theme.brandingFileName())

@@ -46,7 +46,7 @@ ApplicationWindow {
         raise()
         requestActivate()
     }
-    function saveUnsavedData() { settingsPage.saveData() }
+    function saveUnsavedData() { saveSettingsPage() }
     function setCriticalServiceError() { serviceError = true }
     function gotoLoginPage() {
         for (var name in dialogs)
@@ -63,17 +63,24 @@ ApplicationWindow {
     }
 
     function showServerList() {
+        serverListLoader.active = true
         if (wide)
             modernUiSettings.serverListVisibleInWideMode = true
         else
             slimPage = "servers"
-        serverListPage.focusSearch()
+        serverListLoader.item.focusSearch()
     }
     function showSettings() {
+        settingsLoader.active = true
         if (wide)
             modernUiSettings.serverListVisibleInWideMode = false
         else
             slimPage = "settings"
+    }
+    // The settings page exists once it has been shown; until then nothing is unsaved.
+    function saveSettingsPage() {
+        if (settingsLoader.item)
+            settingsLoader.item.saveData()
     }
     function closeSlimPage() {
         slimPage = ""
@@ -125,6 +132,7 @@ ApplicationWindow {
     onWideChanged: {
         slimPage = ""
         if (wide) {
+            serverListLoader.active = true
             modernUiSettings.serverListVisibleInWideMode = true
             x = Screen.virtualX + (Screen.width - windowWidth) / 2
         }
@@ -135,7 +143,7 @@ ApplicationWindow {
         enabled: !mainWindow.wide && mainWindow.slimPage !== "" && !mainWindow.loginVisible
         onActivated: {
             if (mainWindow.slimPage === "settings")
-                settingsPage.saveData()
+                mainWindow.saveSettingsPage()
             mainWindow.closeSlimPage()
         }
     }
@@ -174,23 +182,33 @@ ApplicationWindow {
         border.color: Ui.border
         Behavior on x { enabled: !mainWindow.wide; NumberAnimation { id: slideIn; duration: 220; easing.type: Easing.OutCubic } }
 
-        ServerListPage {
-            id: serverListPage
+        // Made when first shown, so that the window's first frame does not wait
+        // for them; kept from then on.
+        Loader {
+            id: serverListLoader
             anchors.fill: parent
             anchors.bottomMargin: 8
+            active: mainWindow.wide && modernUiSettings.serverListVisibleInWideMode
             visible: sidePane.serversShown
-            backVisible: !mainWindow.wide
-            onBack: mainWindow.closeSlimPage()
-            onPicked: if (!mainWindow.wide) mainWindow.closeSlimPage()
+            sourceComponent: ServerListPage {
+                backVisible: !mainWindow.wide
+                onBack: mainWindow.closeSlimPage()
+                onPicked: if (!mainWindow.wide) mainWindow.closeSlimPage()
+            }
+            onLoaded: active = true
         }
-        SettingsPage {
-            id: settingsPage
+        Loader {
+            id: settingsLoader
             anchors.fill: parent
+            active: mainWindow.wide && !modernUiSettings.serverListVisibleInWideMode
             visible: !sidePane.serversShown
-            backVisible: !mainWindow.wide
-            onBack: mainWindow.closeSlimPage()
-            onShowLogsRequested: mainWindow.showLogWindow()
-            onSplitTunnelingRequested: mainWindow.openDialog("splitTunneling")
+            sourceComponent: SettingsPage {
+                backVisible: !mainWindow.wide
+                onBack: mainWindow.closeSlimPage()
+                onShowLogsRequested: mainWindow.showLogWindow()
+                onSplitTunnelingRequested: mainWindow.openDialog("splitTunneling")
+            }
+            onLoaded: active = true
         }
     }
 
