@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -51,6 +52,9 @@ public:
     void begin() { sendNext(); }
     bool isDone() const { return m_sent == m_starts && !m_awaitingStarted; }
     int finishedLines() const { return m_finished; }
+    const QSet<QString>& startedIds() const { return m_startedIds; }
+    const QSet<QString>& finishedIds() const { return m_finishedIds; }
+    QAbstractSocket::SocketState state() const { return m_socket.state(); }
     int errors() const { return m_errors; }
     const std::vector<double>& roundTrips() const { return m_roundTrips; }
 
@@ -69,13 +73,17 @@ private:
 
     void onReply(const QString& message)
     {
+        const QString processId = message.section(':', 1).section(',', 0, 0);
         if (message.startsWith("finished:")) {
             ++m_finished;
+            m_finishedIds.insert(processId);
         } else if (m_awaitingStarted) {
-            if (message.startsWith("started:"))
+            if (message.startsWith("started:")) {
                 m_roundTrips.push_back(m_timer.nsecsElapsed() / 1e6);
-            else
+                m_startedIds.insert(processId);
+            } else {
                 ++m_errors;
+            }
             m_awaitingStarted = false;
             sendNext();
         }
@@ -92,6 +100,8 @@ private:
     int m_finished = 0;
     int m_errors = 0;
     std::vector<double> m_roundTrips;
+    QSet<QString> m_startedIds;
+    QSet<QString> m_finishedIds;
 };
 
 // Sleeps in the event loop until an event comes; the timer wakes it to check
@@ -109,6 +119,22 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMilliseconds)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// Which connections lack which finished lines, and whether they are still open.
+void reportMissingLines(const std::vector<std::unique_ptr<BenchClient>>& clients)
+{
+    QSet<QString> started;
+    for (auto& client : clients)
+        started.unite(client->startedIds());
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        const QSet<QString> missing = started - clients[i]->finishedIds();
+        if (missing.isEmpty() && clients[i]->finishedLines() == started.size())
+            continue;
+        out << "connection " << i << " (socket state " << clients[i]->state()
+            << "): " << clients[i]->finishedLines() << " finished lines, missing "
+            << QStringList(missing.values()).join(",") << "\n";
+    }
 }
 
 struct Result
@@ -155,6 +181,8 @@ Result run(quint16 port, int connections, int starts, const QString& program)
         },
         120000);
     result.elapsedMilliseconds = timer.elapsed();
+    if (!result.allFinishedLines)
+        reportMissingLines(clients);
 
     std::vector<double> all;
     result.fewestFinishedLines = clients.empty() ? 0 : clients.front()->finishedLines();
@@ -236,9 +264,20 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    report("1 connection, 200 starts in sequence", run(port, 1, 200, program), 200);
-    report(QString("%1 connections, %2 starts each").arg(connections).arg(starts),
-           run(port, connections, starts, program), connections * starts);
+    const Result single = run(port, 1, 200, program);
+    report("1 connection, 200 starts in sequence", single, 200);
+    const Result many = run(port, connections, starts, program);
+    report(QString("%1 connections, %2 starts each").arg(connections).arg(starts), many,
+           connections * starts);
+    // Where lines went missing, the service's errors tell why.
+    if (!single.allFinishedLines || !many.allFinishedLines) {
+        QFile file(log);
+        file.open(QIODevice::ReadOnly);
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.contains("\tE\t"))
+                out << "service: " << line << "\n";
+        }
+    }
 
     process.terminate();
     process.waitForFinished(30000);
