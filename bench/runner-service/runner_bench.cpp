@@ -6,21 +6,28 @@
 // The service runs from a temporary application folder in a temporary emulated
 // host, with a program that ends at once.
 
+#include <Poco/Net/HTTPClientSession.h>
+#include <Poco/Net/HTTPRequest.h>
+#include <Poco/Net/HTTPResponse.h>
+#include <Poco/Net/NetException.h>
+#include <Poco/Net/WebSocket.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSet>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
-#include <QWebSocket>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -34,74 +41,103 @@ bool writeProgram(const QString& path, const QByteArray& script)
            file.setPermissions(file.permissions() | QFile::ExeOwner);
 }
 
-// One connection that sends its starts one after another and counts the
-// finished lines it receives.
+// One connection, on a thread of its own, that sends its starts one after
+// another and counts the finished lines it receives. (A single thread reading
+// every connection through Qt's WebSocket lost frames now and then under load,
+// and made the bench its own bottleneck.)
 class BenchClient
 {
 public:
-    BenchClient(int number, int starts, const QString& program)
+    BenchClient(int number, int starts, const std::string& program)
         : m_number(number), m_starts(starts), m_program(program)
     {
-        QObject::connect(&m_socket, &QWebSocket::textMessageReceived, &m_socket,
-                         [this](const QString& message) { onReply(message); });
-        QObject::connect(&m_socket, &QWebSocket::connected, &m_socket, [this] { m_connected = true; });
     }
 
-    void open(quint16 port) { m_socket.open(QUrl(QString("ws://127.0.0.1:%1").arg(port))); }
-    bool isConnected() const { return m_connected; }
-    void begin() { sendNext(); }
-    bool isDone() const { return m_sent == m_starts && !m_awaitingStarted; }
+    bool open(quint16 port)
+    {
+        try {
+            Poco::Net::HTTPClientSession session("127.0.0.1", port);
+            Poco::Net::HTTPRequest request(Poco::Net::HTTPRequest::HTTP_GET, "/",
+                                           Poco::Net::HTTPMessage::HTTP_1_1);
+            Poco::Net::HTTPResponse response;
+            m_socket = std::make_unique<Poco::Net::WebSocket>(session, request, response);
+            m_socket->setNoDelay(true);
+            m_socket->setReceiveTimeout(Poco::Timespan(0, 200000));
+            return true;
+        } catch (const Poco::Exception&) {
+            return false;
+        }
+    }
+
+    // Sends the starts, then reads until every start of every connection has its
+    // finished line here (finishedWanted, once known), or until the deadline.
+    void run(const std::atomic<int>& finishedWanted, std::chrono::steady_clock::time_point deadline)
+    {
+        try {
+            for (int sent = 0; sent < m_starts; ++sent) {
+                const std::string request =
+                    "start: \"" + m_program + "\" " + std::to_string(m_number) + " " + std::to_string(sent);
+                const auto begun = std::chrono::steady_clock::now();
+                m_socket->sendFrame(request.data(), int(request.size()), Poco::Net::WebSocket::FRAME_TEXT);
+                std::string reply;
+                do
+                    readLine(&reply, deadline);
+                while (reply.empty() || reply.rfind("finished:", 0) == 0);
+                if (reply.rfind("started:", 0) == 0)
+                    m_roundTrips.push_back(
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun)
+                            .count());
+                else
+                    ++m_errors;
+            }
+            m_done = true;
+            std::string line;
+            while (finishedWanted < 0 || m_finished < finishedWanted) {
+                if (!readLine(&line, deadline) && std::chrono::steady_clock::now() > deadline)
+                    break;
+            }
+        } catch (const Poco::Exception&) {
+            ++m_errors;
+            m_done = true;
+        }
+    }
+
+    bool isDone() const { return m_done; }
     int finishedLines() const { return m_finished; }
-    const QSet<QString>& startedIds() const { return m_startedIds; }
-    const QSet<QString>& finishedIds() const { return m_finishedIds; }
-    QAbstractSocket::SocketState state() const { return m_socket.state(); }
     int errors() const { return m_errors; }
     const std::vector<double>& roundTrips() const { return m_roundTrips; }
 
 private:
-    void sendNext()
+    // The next line; finished lines are counted on the way. False when none came
+    // within the receive timeout.
+    bool readLine(std::string* line, std::chrono::steady_clock::time_point deadline)
     {
-        if (m_sent == m_starts)
-            return;
-        // Distinct words, so that no start is a duplicate of one still running.
-        const QString request = QString("start: \"%1\" %2 %3").arg(m_program).arg(m_number).arg(m_sent);
-        ++m_sent;
-        m_awaitingStarted = true;
-        m_timer.start();
-        m_socket.sendTextMessage(request);
-    }
-
-    void onReply(const QString& message)
-    {
-        const QString processId = message.section(':', 1).section(',', 0, 0);
-        if (message.startsWith("finished:")) {
-            ++m_finished;
-            m_finishedIds.insert(processId);
-        } else if (m_awaitingStarted) {
-            if (message.startsWith("started:")) {
-                m_roundTrips.push_back(m_timer.nsecsElapsed() / 1e6);
-                m_startedIds.insert(processId);
-            } else {
-                ++m_errors;
-            }
-            m_awaitingStarted = false;
-            sendNext();
+        char buffer[512];
+        int flags = 0;
+        try {
+            const int length = m_socket->receiveFrame(buffer, sizeof buffer, flags);
+            if (length <= 0)
+                throw Poco::Exception("connection closed");
+            line->assign(buffer, std::size_t(length));
+        } catch (const Poco::TimeoutException&) {
+            if (std::chrono::steady_clock::now() > deadline)
+                throw;
+            line->clear();
+            return false;
         }
+        if (line->rfind("finished:", 0) == 0)
+            ++m_finished;
+        return true;
     }
 
     const int m_number;
     const int m_starts;
-    const QString m_program;
-    QWebSocket m_socket;
-    QElapsedTimer m_timer;
-    bool m_connected = false;
-    bool m_awaitingStarted = false;
-    int m_sent = 0;
-    int m_finished = 0;
+    const std::string m_program;
+    std::unique_ptr<Poco::Net::WebSocket> m_socket;
+    std::atomic<bool> m_done{false};
+    std::atomic<int> m_finished{0};
     int m_errors = 0;
     std::vector<double> m_roundTrips;
-    QSet<QString> m_startedIds;
-    QSet<QString> m_finishedIds;
 };
 
 // Sleeps in the event loop until an event comes; the timer wakes it to check
@@ -121,22 +157,6 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMilliseconds)
     return true;
 }
 
-// Which connections lack which finished lines, and whether they are still open.
-void reportMissingLines(const std::vector<std::unique_ptr<BenchClient>>& clients)
-{
-    QSet<QString> started;
-    for (auto& client : clients)
-        started.unite(client->startedIds());
-    for (std::size_t i = 0; i < clients.size(); ++i) {
-        const QSet<QString> missing = started - clients[i]->finishedIds();
-        if (missing.isEmpty() && clients[i]->finishedLines() == started.size())
-            continue;
-        out << "connection " << i << " (socket state " << clients[i]->state()
-            << "): " << clients[i]->finishedLines() << " finished lines, missing "
-            << QStringList(missing.values()).join(",") << "\n";
-    }
-}
-
 struct Result
 {
     double median = 0;
@@ -150,47 +170,41 @@ struct Result
 
 Result run(quint16 port, int connections, int starts, const QString& program)
 {
+    Result result;
     std::vector<std::unique_ptr<BenchClient>> clients;
     for (int i = 0; i < connections; ++i) {
-        clients.push_back(std::make_unique<BenchClient>(i, starts, program));
-        clients.back()->open(port);
+        clients.push_back(std::make_unique<BenchClient>(i, starts, program.toStdString()));
+        if (!clients.back()->open(port))
+            return result;
     }
-    Result result;
-    if (!waitUntil(
-            [&] {
-                return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->isConnected(); });
-            },
-            30000))
-        return result;
 
     QElapsedTimer timer;
     timer.start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    // Every started process ends, and each end is announced on every connection:
+    // how many lines that is, is known once every connection has sent its starts.
+    std::atomic<int> finishedWanted{-1};
+    std::vector<std::thread> threads;
     for (auto& client : clients)
-        client->begin();
-    // Every started process ends, and each end is announced on every connection.
-    result.allFinishedLines = waitUntil(
-        [&] {
-            int started = 0;
-            for (auto& client : clients) {
-                if (!client->isDone())
-                    return false;
-                started += int(client->roundTrips().size());
-            }
-            return std::all_of(clients.begin(), clients.end(),
-                               [started](auto& c) { return c->finishedLines() == started; });
-        },
-        120000);
+        threads.emplace_back([&client, &finishedWanted, deadline] { client->run(finishedWanted, deadline); });
+    while (!std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->isDone(); }))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    int started = 0;
+    for (auto& client : clients)
+        started += int(client->roundTrips().size());
+    finishedWanted = started;
+    for (std::thread& thread : threads)
+        thread.join();
     result.elapsedMilliseconds = timer.elapsed();
-    if (!result.allFinishedLines)
-        reportMissingLines(clients);
 
     std::vector<double> all;
-    result.fewestFinishedLines = clients.empty() ? 0 : clients.front()->finishedLines();
+    result.fewestFinishedLines = clients.front()->finishedLines();
     for (auto& client : clients) {
         result.fewestFinishedLines = std::min(result.fewestFinishedLines, client->finishedLines());
         all.insert(all.end(), client->roundTrips().begin(), client->roundTrips().end());
         result.errors += client->errors();
     }
+    result.allFinishedLines = result.fewestFinishedLines == started;
     std::sort(all.begin(), all.end());
     result.samples = int(all.size());
     if (!all.empty()) {
