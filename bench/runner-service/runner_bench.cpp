@@ -6,6 +6,12 @@
 // The service runs from a temporary application folder in a temporary emulated
 // host, with a program that ends at once.
 
+#include <Poco/Net/HTTPClientSession.h>
+#include <Poco/Net/HTTPRequest.h>
+#include <Poco/Net/HTTPResponse.h>
+#include <Poco/Net/NetException.h>
+#include <Poco/Net/WebSocket.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,11 +21,13 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
-#include <QWebSocket>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -33,63 +41,101 @@ bool writeProgram(const QString& path, const QByteArray& script)
            file.setPermissions(file.permissions() | QFile::ExeOwner);
 }
 
-// One connection that sends its starts one after another and counts the
-// finished lines it receives.
+// One connection, on a thread of its own, that sends its starts one after
+// another and counts the finished lines it receives. (A single thread reading
+// every connection through Qt's WebSocket lost frames now and then under load,
+// and made the bench its own bottleneck.)
 class BenchClient
 {
 public:
-    BenchClient(int number, int starts, const QString& program)
+    BenchClient(int number, int starts, const std::string& program)
         : m_number(number), m_starts(starts), m_program(program)
     {
-        QObject::connect(&m_socket, &QWebSocket::textMessageReceived, &m_socket,
-                         [this](const QString& message) { onReply(message); });
-        QObject::connect(&m_socket, &QWebSocket::connected, &m_socket, [this] { m_connected = true; });
     }
 
-    void open(quint16 port) { m_socket.open(QUrl(QString("ws://127.0.0.1:%1").arg(port))); }
-    bool isConnected() const { return m_connected; }
-    void begin() { sendNext(); }
-    bool isDone() const { return m_sent == m_starts && !m_awaitingStarted; }
+    bool open(quint16 port)
+    {
+        try {
+            Poco::Net::HTTPClientSession session("127.0.0.1", port);
+            Poco::Net::HTTPRequest request(Poco::Net::HTTPRequest::HTTP_GET, "/",
+                                           Poco::Net::HTTPMessage::HTTP_1_1);
+            Poco::Net::HTTPResponse response;
+            m_socket = std::make_unique<Poco::Net::WebSocket>(session, request, response);
+            m_socket->setNoDelay(true);
+            m_socket->setReceiveTimeout(Poco::Timespan(0, 200000));
+            return true;
+        } catch (const Poco::Exception&) {
+            return false;
+        }
+    }
+
+    // Sends the starts, then reads until every start of every connection has its
+    // finished line here (finishedWanted, once known), or until the deadline.
+    void run(const std::atomic<int>& finishedWanted, std::chrono::steady_clock::time_point deadline)
+    {
+        try {
+            for (int sent = 0; sent < m_starts; ++sent) {
+                const std::string request =
+                    "start: \"" + m_program + "\" " + std::to_string(m_number) + " " + std::to_string(sent);
+                const auto begun = std::chrono::steady_clock::now();
+                m_socket->sendFrame(request.data(), int(request.size()), Poco::Net::WebSocket::FRAME_TEXT);
+                std::string reply;
+                do
+                    readLine(&reply, deadline);
+                while (reply.empty() || reply.rfind("finished:", 0) == 0);
+                if (reply.rfind("started:", 0) == 0)
+                    m_roundTrips.push_back(
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun)
+                            .count());
+                else
+                    ++m_errors;
+            }
+            m_done = true;
+            std::string line;
+            while (finishedWanted < 0 || m_finished < finishedWanted) {
+                if (!readLine(&line, deadline) && std::chrono::steady_clock::now() > deadline)
+                    break;
+            }
+        } catch (const Poco::Exception&) {
+            ++m_errors;
+            m_done = true;
+        }
+    }
+
+    bool isDone() const { return m_done; }
     int finishedLines() const { return m_finished; }
     int errors() const { return m_errors; }
     const std::vector<double>& roundTrips() const { return m_roundTrips; }
 
 private:
-    void sendNext()
+    // The next line; finished lines are counted on the way. False when none came
+    // within the receive timeout.
+    bool readLine(std::string* line, std::chrono::steady_clock::time_point deadline)
     {
-        if (m_sent == m_starts)
-            return;
-        // Distinct words, so that no start is a duplicate of one still running.
-        const QString request = QString("start: \"%1\" %2 %3").arg(m_program).arg(m_number).arg(m_sent);
-        ++m_sent;
-        m_awaitingStarted = true;
-        m_timer.start();
-        m_socket.sendTextMessage(request);
-    }
-
-    void onReply(const QString& message)
-    {
-        if (message.startsWith("finished:")) {
-            ++m_finished;
-        } else if (m_awaitingStarted) {
-            if (message.startsWith("started:"))
-                m_roundTrips.push_back(m_timer.nsecsElapsed() / 1e6);
-            else
-                ++m_errors;
-            m_awaitingStarted = false;
-            sendNext();
+        char buffer[512];
+        int flags = 0;
+        try {
+            const int length = m_socket->receiveFrame(buffer, sizeof buffer, flags);
+            if (length <= 0)
+                throw Poco::Exception("connection closed");
+            line->assign(buffer, std::size_t(length));
+        } catch (const Poco::TimeoutException&) {
+            if (std::chrono::steady_clock::now() > deadline)
+                throw;
+            line->clear();
+            return false;
         }
+        if (line->rfind("finished:", 0) == 0)
+            ++m_finished;
+        return true;
     }
 
     const int m_number;
     const int m_starts;
-    const QString m_program;
-    QWebSocket m_socket;
-    QElapsedTimer m_timer;
-    bool m_connected = false;
-    bool m_awaitingStarted = false;
-    int m_sent = 0;
-    int m_finished = 0;
+    const std::string m_program;
+    std::unique_ptr<Poco::Net::WebSocket> m_socket;
+    std::atomic<bool> m_done{false};
+    std::atomic<int> m_finished{0};
     int m_errors = 0;
     std::vector<double> m_roundTrips;
 };
@@ -124,45 +170,41 @@ struct Result
 
 Result run(quint16 port, int connections, int starts, const QString& program)
 {
+    Result result;
     std::vector<std::unique_ptr<BenchClient>> clients;
     for (int i = 0; i < connections; ++i) {
-        clients.push_back(std::make_unique<BenchClient>(i, starts, program));
-        clients.back()->open(port);
+        clients.push_back(std::make_unique<BenchClient>(i, starts, program.toStdString()));
+        if (!clients.back()->open(port))
+            return result;
     }
-    Result result;
-    if (!waitUntil(
-            [&] {
-                return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->isConnected(); });
-            },
-            30000))
-        return result;
 
     QElapsedTimer timer;
     timer.start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    // Every started process ends, and each end is announced on every connection:
+    // how many lines that is, is known once every connection has sent its starts.
+    std::atomic<int> finishedWanted{-1};
+    std::vector<std::thread> threads;
     for (auto& client : clients)
-        client->begin();
-    // Every started process ends, and each end is announced on every connection.
-    result.allFinishedLines = waitUntil(
-        [&] {
-            int started = 0;
-            for (auto& client : clients) {
-                if (!client->isDone())
-                    return false;
-                started += int(client->roundTrips().size());
-            }
-            return std::all_of(clients.begin(), clients.end(),
-                               [started](auto& c) { return c->finishedLines() == started; });
-        },
-        120000);
+        threads.emplace_back([&client, &finishedWanted, deadline] { client->run(finishedWanted, deadline); });
+    while (!std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->isDone(); }))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    int started = 0;
+    for (auto& client : clients)
+        started += int(client->roundTrips().size());
+    finishedWanted = started;
+    for (std::thread& thread : threads)
+        thread.join();
     result.elapsedMilliseconds = timer.elapsed();
 
     std::vector<double> all;
-    result.fewestFinishedLines = clients.empty() ? 0 : clients.front()->finishedLines();
+    result.fewestFinishedLines = clients.front()->finishedLines();
     for (auto& client : clients) {
         result.fewestFinishedLines = std::min(result.fewestFinishedLines, client->finishedLines());
         all.insert(all.end(), client->roundTrips().begin(), client->roundTrips().end());
         result.errors += client->errors();
     }
+    result.allFinishedLines = result.fewestFinishedLines == started;
     std::sort(all.begin(), all.end());
     result.samples = int(all.size());
     if (!all.empty()) {
@@ -236,9 +278,20 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    report("1 connection, 200 starts in sequence", run(port, 1, 200, program), 200);
-    report(QString("%1 connections, %2 starts each").arg(connections).arg(starts),
-           run(port, connections, starts, program), connections * starts);
+    const Result single = run(port, 1, 200, program);
+    report("1 connection, 200 starts in sequence", single, 200);
+    const Result many = run(port, connections, starts, program);
+    report(QString("%1 connections, %2 starts each").arg(connections).arg(starts), many,
+           connections * starts);
+    // Where lines went missing, the service's errors tell why.
+    if (!single.allFinishedLines || !many.allFinishedLines) {
+        QFile file(log);
+        file.open(QIODevice::ReadOnly);
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.contains("\tE\t"))
+                out << "service: " << line << "\n";
+        }
+    }
 
     process.terminate();
     process.waitForFinished(30000);
