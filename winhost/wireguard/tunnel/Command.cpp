@@ -57,8 +57,10 @@ std::string programPath(const std::string& name)
         ::dup2(outputFd, STDERR_FILENO) < 0)
         ::_exit(127);
     // The caller may have blocked or caught signals; the program starts clean.
-    for (int signal = 1; signal < NSIG; ++signal)
-        ::signal(signal, SIG_DFL);
+    struct sigaction standard = {};
+    standard.sa_handler = SIG_DFL;
+    for (int number = 1; number < NSIG; ++number)
+        ::sigaction(number, &standard, nullptr);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
