@@ -15,6 +15,8 @@ constexpr int FirstDisplay = 80;
 constexpr int LastDisplay = 180;
 // The window of trayer's that holds the embedded icons.
 const QString trayPanel = QStringLiteral("(\"panel\" \"trayer\")");
+const int TrayHostAttempts = 3;
+const int TrayHostWaitMs = 20000;
 
 bool waitFor(const std::function<bool()>& condition, int timeoutMs)
 {
@@ -114,14 +116,23 @@ bool XvfbDisplay::startTrayHost()
 {
     if (!trayHostInstalled())
         return false;
-    // ScopedProcess starts at once, so the display travels in the command line.
-    m_trayHost = std::make_unique<ScopedProcess>(
-        QStringLiteral("sh"),
-        QStringList{QStringLiteral("-c"), QStringLiteral("DISPLAY=%1 exec trayer --edge top "
-                                                         "--align right --widthtype request "
-                                                         "--height 24 --SetDockType false")
-                                              .arg(m_name)});
-    return waitForTrayHost();
+    // On a loaded machine trayer now and then gives up on a display that has
+    // only just come up; a tray host that ended without its panel gets another try.
+    for (int attempt = 0; attempt < TrayHostAttempts; ++attempt) {
+        // ScopedProcess starts at once, so the display travels in the command line.
+        m_trayHost = std::make_unique<ScopedProcess>(
+            QStringLiteral("sh"),
+            QStringList{QStringLiteral("-c"), QStringLiteral("DISPLAY=%1 exec trayer --edge top "
+                                                             "--align right --widthtype request "
+                                                             "--height 24 --SetDockType false")
+                                                  .arg(m_name)});
+        bool ended = false;
+        waitFor([&] { return (ended = m_trayHost->waitForEnd(0)) || windowTree().contains(trayPanel); },
+                TrayHostWaitMs);
+        if (!ended)
+            return waitForTrayHost();
+    }
+    return false;
 }
 
 QProcessEnvironment XvfbDisplay::environment() const

@@ -49,6 +49,8 @@ QStringList applicationFiles()
         QStringLiteral("dns.exe"),
         QStringLiteral("dnscrypt-proxy/%1/bin/dnscrypt-proxy.exe").arg(ApplicationPaths::processorFolder()),
         QStringLiteral("killswitch.exe"),
+        QStringLiteral("netadapt.exe"),
+        QStringLiteral("nvspbind.exe"),
         QStringLiteral("deployment.ini"),
         QStringLiteral("backend-ca.crt"),
     };

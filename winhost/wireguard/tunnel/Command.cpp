@@ -8,7 +8,6 @@
 #include <sched.h>
 #include <spawn.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,13 +44,8 @@ std::string programPath(const std::string& name)
 
 // In the child, between fork and exec: system calls only.
 [[noreturn]] void runWithFolderAt(const char* program, char* const* argv, const char* folder,
-                                  const char* mountPoint, int outputFd, pid_t parent)
+                                  const char* mountPoint, int outputFd)
 {
-    // The program goes with the caller, as a Windows adapter goes with the
-    // process that holds it: a killed tunnel service must not leave its
-    // interface and control socket to the next one.
-    if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent)
-        ::_exit(127);
     const int input = ::open("/dev/null", O_RDONLY);
     if (input < 0 || ::dup2(input, STDIN_FILENO) < 0 || ::dup2(outputFd, STDOUT_FILENO) < 0 ||
         ::dup2(outputFd, STDERR_FILENO) < 0)
@@ -128,10 +122,9 @@ pid_t startWithFolderAt(const std::vector<std::string>& arguments, const std::st
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
-    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0)
-        runWithFolderAt(program.c_str(), argv.data(), folder.c_str(), mountPoint.c_str(), pipeFds[1], parent);
+        runWithFolderAt(program.c_str(), argv.data(), folder.c_str(), mountPoint.c_str(), pipeFds[1]);
     ::close(pipeFds[1]);
     if (pid < 0) {
         ::close(pipeFds[0]);

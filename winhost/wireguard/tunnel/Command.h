@@ -15,8 +15,7 @@ int run(const std::vector<std::string>& arguments, std::string* output = nullptr
 pid_t start(const std::vector<std::string>& arguments, int* outputFd);
 // As start(), with the program in a mount namespace of its own where folder is
 // seen at mountPoint (created when missing); the caller's view stays as it is.
-// A failure to arrange that ends the program with a line on its output. The
-// program gets SIGTERM when the calling thread ends.
+// A failure to arrange that ends the program with a line on its output.
 pid_t startWithFolderAt(const std::vector<std::string>& arguments, const std::string& folder,
                         const std::string& mountPoint, int* outputFd);
 
