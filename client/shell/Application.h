@@ -40,8 +40,9 @@ class VpnInterfaceInfo;
 class Application : public QObject
 {
     Q_OBJECT
-    // True once the work after the window's first frame is done: the runner
-    // service has answered (or is known to be away) and the backend requests run.
+    // True once the start-up work the pages wait for is done: the runner service
+    // has answered (or is known to be away), the protection left from a previous
+    // run is being restored and the backend requests are sent.
     Q_PROPERTY(bool startUpDone READ startUpDone NOTIFY startUpDoneChanged)
 
 public:
