@@ -1,7 +1,8 @@
 // The client program as a user starts it, under its own Xvfb, against the lab
 // backend serving a feed of 10 000 servers: time from the start of the process to
-// the login page on the screen (the probe sees it only once its window shows),
-// and the resident memory once the user has logged in, the server list has
+// the first frame (the splash or, when the start-up work is already done, the
+// login page; the probe sees them only once the window shows), to the login page
+// on the screen, and the resident memory once the user has logged in, the server list has
 // loaded and the client has been idle for a while. Median of a few starts.
 // Run by hand: build/bench/ui/bench_clientstart [starts]
 #include "ClientProcess.h"
@@ -37,6 +38,7 @@ qint64 residentKilobytes(qint64 pid)
 struct Sample
 {
     qint64 firstFrameMs = -1;
+    qint64 loginShownMs = -1;
     qint64 loadedMs = -1;
     qint64 startRssKb = 0;
     qint64 rssKb = 0;
@@ -54,12 +56,16 @@ Sample measureOneStart(int backendPort)
     }
     UiDriver ui(client.display().name(), client.probeSocket());
     const QJsonObject userField = UiDriver::accessibleName(QStringLiteral("Username"));
+    const QJsonObject splash = UiDriver::accessibleName(QStringLiteral("Starting Orvane VPN"));
     QElapsedTimer clock;
     clock.start();
     QProcess* process = client.start();
-    if (!QTest::qWaitFor([&] { return ui.isShown(userField); }, 60000))
+    if (!QTest::qWaitFor([&] { return ui.isShown(splash) || ui.isShown(userField); }, 60000))
         return sample;
     sample.firstFrameMs = clock.elapsed();
+    if (!QTest::qWaitFor([&] { return ui.isShown(userField); }, 60000))
+        return sample;
+    sample.loginShownMs = clock.elapsed();
     sample.startRssKb = residentKilobytes(process->processId());
 
     ui.click(userField);
@@ -103,7 +109,7 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    QVector<qint64> firstFrames, loaded, rss;
+    QVector<qint64> firstFrames, loginShown, loaded, rss;
     for (int i = 0; i < starts; ++i) {
         const Sample sample = measureOneStart(backend.port());
         if (sample.rssKb <= 0) {
@@ -111,15 +117,18 @@ int main(int argc, char* argv[])
                     static_cast<long long>(sample.firstFrameMs));
             return 1;
         }
-        printf("start %d: first frame %lld ms (RSS %.1f MB), server list shown %lld ms, idle RSS %.1f MB\n",
-               i + 1, static_cast<long long>(sample.firstFrameMs), sample.startRssKb / 1024.0,
+        printf("start %d: first frame %lld ms, login page %lld ms (RSS %.1f MB), server list shown %lld ms, "
+               "idle RSS %.1f MB\n",
+               i + 1, static_cast<long long>(sample.firstFrameMs),
+               static_cast<long long>(sample.loginShownMs), sample.startRssKb / 1024.0,
                static_cast<long long>(sample.loadedMs), sample.rssKb / 1024.0);
         firstFrames << sample.firstFrameMs;
+        loginShown << sample.loginShownMs;
         loaded << sample.loadedMs;
         rss << sample.rssKb;
     }
-    printf("client with %d servers, median of %d starts: first frame %.0f ms (aim 1000), "
+    printf("client with %d servers, median of %d starts: first frame %.0f ms (aim 1000), login page %.0f ms, "
            "idle RSS after the list loaded %.1f MB (aim 80)\n",
-           ServerCount, starts, median(firstFrames), median(rss) / 1024.0);
+           ServerCount, starts, median(firstFrames), median(loginShown), median(rss) / 1024.0);
     return 0;
 }

@@ -544,6 +544,7 @@ void Application::onInitialConnectionStatusChanged()
         checkForNewUpdate();
     if (m_serviceError && !m_env->themeEditorMode())
         invokePage(QStringLiteral("setCriticalServiceError"));
+    emit startUpDoneChanged();
 }
 
 void Application::onLastPingRequestFinished(const QStringList& data)

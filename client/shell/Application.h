@@ -40,6 +40,10 @@ class VpnInterfaceInfo;
 class Application : public QObject
 {
     Q_OBJECT
+    // True once the start-up work the pages wait for is done: the runner service
+    // has answered (or is known to be away), the protection left from a previous
+    // run is being restored and the backend requests are sent.
+    Q_PROPERTY(bool startUpDone READ startUpDone NOTIFY startUpDoneChanged)
 
 public:
     struct Options
@@ -56,6 +60,7 @@ public:
     Application(const Options& options, SingleInstance* instance, QObject* parent = nullptr);
     ~Application() override;
 
+    bool startUpDone() const { return m_initialStatusHandled; }
     Q_INVOKABLE Account* account() const { return m_account; }
     Q_INVOKABLE void loginPassed();
     Q_INVOKABLE void logout();
@@ -76,6 +81,7 @@ public:
 
 signals:
     void userLogged(bool logged);
+    void startUpDoneChanged();
 
 public slots:
     void onLanguageChanged(const QString& language);

@@ -83,4 +83,55 @@ TestCase {
         verify(!loader.item)
         window.destroy()
     }
+
+    // The splash covers the window until the client's start-up work is done; then
+    // the login layer shows, on a first run as after it, and only then may a
+    // remembered login go out.
+    function test_splashHandsOverToTheLoginLayer_data() {
+        return [
+            { tag: "set-up completed", setupCompleted: true },
+            { tag: "first run", setupCompleted: false },
+        ]
+    }
+    function test_splashHandsOverToTheLoginLayer(data) {
+        settings.setupCompleted = data.setupCompleted
+        settings.userName = "anna"
+        settings.password = "secret"
+        modernUiSettings.rememberMe = true
+        networkApi.logins = []
+        qmlApp.startUpDone = false
+        var window = Qt.createComponent(Qt.resolvedUrl("../../client/qml/modern/main.qml")).createObject(null)
+        var splash = findChild(window, "splash")
+        verify(splash.visible)
+        verify(window.starting)
+        compare(networkApi.logins.length, 0)
+
+        qmlApp.startUpDone = true
+        verify(!window.starting)
+        verify(window.loginVisible)
+        compare(networkApi.logins.length, 1)
+        compare(networkApi.logins[0], ["anna", "secret"])
+        tryVerify(function () { return !splash.visible })
+
+        // Later changes of the start-up state never bring the splash back.
+        qmlApp.startUpDone = false
+        qmlApp.startUpDone = true
+        verify(!splash.visible)
+        compare(networkApi.logins.length, 1)
+        window.destroy()
+        settings.setupCompleted = true
+        settings.userName = ""
+        settings.password = ""
+        modernUiSettings.rememberMe = false
+    }
+
+    // A client whose start-up work ended before the window was made shows no splash.
+    function test_noSplashAfterStartUp() {
+        qmlApp.startUpDone = true
+        var window = Qt.createComponent(Qt.resolvedUrl("../../client/qml/modern/main.qml")).createObject(null)
+        verify(!window.starting)
+        verify(window.loginVisible)
+        tryVerify(function () { return !findChild(window, "splash").visible })
+        window.destroy()
+    }
 }

@@ -134,6 +134,8 @@ int main(int argc, char** argv)
         setStub(engine, "languageSettings", "languageIndex", 1);
     const QString page = parser.value("page");
     setStub(engine, "env", "themeEditorMode", page == "theme-editor");
+    // The splash stays while the client's start-up work is not done.
+    setStub(engine, "qmlApp", "startUpDone", page != "splash");
     engine.load(QUrl::fromLocalFile(parser.value("qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

@@ -856,6 +856,19 @@
     </message>
 </context>
 <context>
+    <name>SplashPage</name>
+    <message>
+        <location filename="../modern/SplashPage.qml" line="23"/>
+        <source>Starting Orvane VPN</source>
+        <translation>Orvane VPN wird gestartet</translation>
+    </message>
+    <message>
+        <location filename="../modern/SplashPage.qml" line="62"/>
+        <source>Starting</source>
+        <translation>Wird gestartet</translation>
+    </message>
+</context>
+<context>
     <name>ThemeEditorWindow</name>
     <message>
         <location filename="../modern/ThemeEditorWindow.qml" line="15"/>

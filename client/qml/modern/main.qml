@@ -12,6 +12,7 @@ ApplicationWindow {
     readonly property int windowWidth: wide ? 1440 : 540
 
     property bool serviceError: false
+    property bool starting: true // the splash covers the window until the start-up work is done
     property bool loginVisible: true
     property string slimPage: "" // "", "servers" or "settings"
     property var dialogs: ({ about: null, account: null, feedback: null, addIpAddress: null,
@@ -60,6 +61,16 @@ ApplicationWindow {
     function raiseSettingsWindow() {
         raiseMainWindow()
         showSettings()
+    }
+
+    // The splash gives way to the initial set-up layer, which opens on its login
+    // page whether or not the set-up was completed before: its welcome pages are
+    // not part of this client.
+    function endSplash() {
+        if (!starting)
+            return
+        starting = false
+        loginVisible = true
     }
 
     function showServerList() {
@@ -140,7 +151,7 @@ ApplicationWindow {
 
     Shortcut {
         sequence: StandardKey.Cancel
-        enabled: !mainWindow.wide && mainWindow.slimPage !== "" && !mainWindow.loginVisible
+        enabled: !mainWindow.wide && mainWindow.slimPage !== "" && !mainWindow.loginVisible && !mainWindow.starting
         onActivated: {
             if (mainWindow.slimPage === "settings")
                 mainWindow.saveSettingsPage()
@@ -158,6 +169,14 @@ ApplicationWindow {
             }
         }
     }
+    Connections {
+        target: qmlApp
+        function onStartUpDoneChanged() {
+            if (qmlApp.startUpDone)
+                mainWindow.endSplash()
+        }
+    }
+    Component.onCompleted: if (qmlApp.startUpDone) endSplash()
     Connections {
         target: vpnCore
         // The VPN page says why the Internet is blocked and offers the ways out.
@@ -254,11 +273,19 @@ ApplicationWindow {
         id: loginPage
         anchors.fill: parent
         z: 2
-        visible: mainWindow.loginVisible
+        // Hidden under the splash, so that a remembered login waits for the start-up work.
+        visible: mainWindow.loginVisible && !mainWindow.starting
         onLoginPassed: {
             mainWindow.loginVisible = false
             qmlApp.loginPassed()
             qmlApp.checkForNewUpdate()
         }
+    }
+
+    SplashPage {
+        objectName: "splash"
+        anchors.fill: parent
+        z: 3
+        shown: mainWindow.starting
     }
 }

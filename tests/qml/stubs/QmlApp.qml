@@ -2,6 +2,7 @@ import QtQuick 2.15
 
 QtObject {
     property bool connectionExists: false
+    property bool startUpDone: true
     property var calls: []
     function record(name, args) { var c = calls.slice(); c.push({ name: name, args: args }); calls = c }
     function vpnConnectionAlreadyExists() { return connectionExists }

@@ -26,7 +26,8 @@ QtObject {
     property var customDns: ["", ""]
     property int saveCount: 0
 
-    function initialSetupCompleted() { return true }
+    property bool setupCompleted: true
+    function initialSetupCompleted() { return setupCompleted }
     function customDnsServerAddress(i) { return customDns[i] }
     // Like the real store: only complete IPv4 addresses are kept.
     function setUseCustomDnsServerAddresses(list) {
