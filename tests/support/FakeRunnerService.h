@@ -20,6 +20,8 @@ public:
         listening = m_server.listen(QHostAddress::LocalHost, quint16(port));
         connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
             QWebSocket* socket = m_server.nextPendingConnection();
+            // The server hands the socket over; it goes with this fake service.
+            socket->setParent(this);
             m_clients.append(socket);
             connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString& message) {
                 received.append(message);
