@@ -127,10 +127,11 @@ bool XvfbDisplay::startTrayHost()
                                                              "--height 24 --SetDockType false")
                                                   .arg(m_name)});
         bool ended = false;
-        waitFor([&] { return (ended = m_trayHost->waitForEnd(0)) || windowTree().contains(trayPanel); },
-                TrayHostWaitMs);
+        const bool shown =
+            waitFor([&] { return (ended = m_trayHost->waitForEnd(0)) || windowTree().contains(trayPanel); },
+                    TrayHostWaitMs);
         if (!ended)
-            return waitForTrayHost();
+            return shown;
     }
     return false;
 }
