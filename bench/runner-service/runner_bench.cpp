@@ -4,7 +4,11 @@
 // that every connection receives every finished line.
 //
 // The service runs from a temporary application folder in a temporary emulated
-// host, with a program that ends at once.
+// host, and starts a program that ends at once, in two forms:
+//  - a static compiled program, whose start costs little: the service's share;
+//  - a shell script, whose start (the kernel's and the shell's dynamic loading)
+//    costs several times more on a small machine. With every connection waiting
+//    on a start, those programs take most of the processor from the service.
 
 #include <Poco/Net/HTTPClientSession.h>
 #include <Poco/Net/HTTPRequest.h>
@@ -241,11 +245,13 @@ int main(int argc, char** argv)
     qputenv("PROGRAMDATA", (host.path() + "/ProgramData").toUtf8());
 
     const QString service = folder.path() + "/runner-service.exe";
-    const QString program = folder.path() + "/quick.exe";
+    const QString compiledProgram = folder.path() + "/quick.exe";
+    const QString shellProgram = folder.path() + "/quick-script.exe";
     // The tests' build of the service: it serves this program as its client and
-    // starts quick.exe without the argument checks of the client's programs.
+    // starts the quick programs without the argument checks of the client's programs.
     if (!QFile::copy(QStringLiteral(ORVANE_RUNNER_TEST_SERVICE), service) ||
-        !writeProgram(program, "#!/bin/sh\nexit 0\n") ||
+        !QFile::copy(QStringLiteral(ORVANE_RUNNER_BENCH_QUICK), compiledProgram) ||
+        !writeProgram(shellProgram, "#!/bin/sh\nexit 0\n") ||
         !writeProgram(folder.path() + "/killswitch.exe", "#!/bin/sh\nexit 0\n") ||
         !writeProgram(folder.path() + "/dns.exe", "#!/bin/sh\nexit 0\n")) {
         out << "cannot prepare the application folder\n";
@@ -261,7 +267,7 @@ int main(int argc, char** argv)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("ORVANE_RUNNER_PORT", QString::number(port));
     environment.insert("ORVANE_RUNNER_TEST_CLIENT", QCoreApplication::applicationFilePath());
-    environment.insert("ORVANE_RUNNER_TEST_PROGRAMS", "quick.exe");
+    environment.insert("ORVANE_RUNNER_TEST_PROGRAMS", "quick.exe:quick-script.exe");
     process.setProcessEnvironment(environment);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
@@ -278,13 +284,19 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const Result single = run(port, 1, 200, program);
-    report("1 connection, 200 starts in sequence", single, 200);
-    const Result many = run(port, connections, starts, program);
-    report(QString("%1 connections, %2 starts each").arg(connections).arg(starts), many,
-           connections * starts);
+    bool allFinishedLines = true;
+    for (const auto& [title, program] : {std::pair{QString("compiled program"), compiledProgram},
+                                         std::pair{QString("shell script"), shellProgram}}) {
+        out << title << ":\n";
+        const Result single = run(port, 1, 200, program);
+        report("  1 connection, 200 starts in sequence", single, 200);
+        const Result many = run(port, connections, starts, program);
+        report(QString("  %1 connections, %2 starts each").arg(connections).arg(starts), many,
+               connections * starts);
+        allFinishedLines = allFinishedLines && single.allFinishedLines && many.allFinishedLines;
+    }
     // Where lines went missing, the service's errors tell why.
-    if (!single.allFinishedLines || !many.allFinishedLines) {
+    if (!allFinishedLines) {
         QFile file(log);
         file.open(QIODevice::ReadOnly);
         for (const QByteArray& line : file.readAll().split('\n')) {
