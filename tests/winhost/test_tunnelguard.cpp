@@ -4,6 +4,7 @@
 
 #include "ResolverFile.h"
 #include "TunnelGuard.h"
+#include "host/ProcessStatus.h"
 
 #include <QDir>
 #include <QFile>
@@ -188,9 +189,9 @@ private slots:
         // Only a killed tunnel leaves a wireguard-go for the guard to end.
         const long wireGuardProcess = long(wireGuard.processId());
         if (killed)
-            QTRY_VERIFY(!ResolverFile::isProcessRunning(wireGuardProcess));
+            QTRY_VERIFY(!host::isProcessRunning(wireGuardProcess));
         else
-            QVERIFY(ResolverFile::isProcessRunning(wireGuardProcess));
+            QVERIFY(host::isProcessRunning(wireGuardProcess));
         wireGuard.kill();
         wireGuard.waitForFinished();
     }

@@ -1,5 +1,7 @@
 #include "ResolverFile.h"
 
+#include "host/ProcessStatus.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -157,7 +159,7 @@ bool update(const std::string& path, const std::function<std::string(const std::
 std::string withAdapterServers(const std::string& text, const std::vector<std::string>& servers)
 {
     Lines lines = split(text);
-    if (lines.holder > 0 && isProcessRunning(lines.holder)) {
+    if (lines.holder > 0 && host::isProcessRunning(lines.holder)) {
         lines.adapterServers = servers;
     } else {
         lines.holder = 0;
@@ -169,7 +171,7 @@ std::string withAdapterServers(const std::string& text, const std::vector<std::s
 std::string heldBy(const std::string& text, long holder, const std::vector<std::string>& servers)
 {
     Lines lines = split(text);
-    if (lines.holder > 0 && lines.holder != holder && isProcessRunning(lines.holder))
+    if (lines.holder > 0 && lines.holder != holder && host::isProcessRunning(lines.holder))
         return text;
     // An ended holder's file keeps the adapter's servers in its comment lines.
     if (lines.holder == 0)
@@ -192,24 +194,6 @@ std::string releasedBy(const std::string& text, long holder)
 long holder(const std::string& text)
 {
     return split(text).holder;
-}
-
-// A process that has ended but is not reaped yet (a zombie) counts as ended.
-bool isProcessRunning(long processId)
-{
-    if (processId <= 0)
-        return false;
-    const int descriptor =
-        ::open(("/proc/" + std::to_string(processId) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    std::string stat;
-    readAll(descriptor, &stat);
-    ::close(descriptor);
-    // "pid (name) S ...": the name may hold anything, the state follows its last ')'.
-    const std::size_t nameEnd = stat.rfind(')');
-    const char state = nameEnd != std::string::npos && nameEnd + 2 < stat.size() ? stat[nameEnd + 2] : 'X';
-    return state != 'Z' && state != 'X';
 }
 
 } // namespace ResolverFile

@@ -44,6 +44,4 @@ std::string releasedBy(const std::string& text, long holder);
 // The process that holds the resolver, whether it runs or not; 0 when none does.
 long holder(const std::string& text);
 
-bool isProcessRunning(long processId);
-
 } // namespace ResolverFile
