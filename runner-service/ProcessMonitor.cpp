@@ -26,9 +26,6 @@ const int watchIntervalMilliseconds = 20;
 // The client registers a handful of clean-up commands; more is a caller
 // filling the service's memory.
 constexpr std::size_t atExitLimit = 64;
-// Far above what the service holds (its connections are bounded); a higher
-// limit only slows every start.
-constexpr unsigned long openFileLimit = 4096;
 
 std::string finishedLine(Poco::ProcessHandle::PID processId, int exitCode, const std::string& name)
 {
@@ -47,8 +44,6 @@ void removePrivateFile(const std::string& path)
 ProcessMonitor::ProcessMonitor(LaunchPolicy policy)
     : m_policy(std::move(policy)), m_watcher(&ProcessMonitor::watch, this)
 {
-    host::startChildrenWithDefaultSignals();
-    host::capOpenFileLimit(openFileLimit);
 }
 
 ProcessMonitor::~ProcessMonitor()

@@ -12,6 +12,8 @@
 #include "TestSwitches.h"
 
 #include "host/FolderAccess.h"
+#include "host/ProcessControl.h"
+#include "host/ProcessStatus.h"
 
 #include <Poco/Environment.h>
 #include <Poco/Exception.h>
@@ -22,14 +24,15 @@
 #include <Poco/Net/TCPServer.h>
 #include <Poco/NumberParser.h>
 #include <Poco/Path.h>
-#include <Poco/Process.h>
 #include <Poco/Timespan.h>
 #include <Poco/Util/HelpFormatter.h>
 #include <Poco/Util/Option.h>
 #include <Poco/Util/OptionSet.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <limits>
 
@@ -219,12 +222,10 @@ bool ServiceApplication::runTool(const std::string& name, const std::vector<std:
 
     // Started directly, without a command interpreter, so that no word of the
     // command can be read as shell syntax.
-    int status = -1;
-    try {
-        status = Poco::Process::launch(path, Poco::Process::Args(arguments.begin(), arguments.end())).wait();
-    } catch (const Poco::Exception& e) {
-        ServiceLog::error(m_logPrefix + " Cannot run '" + path + "': " + e.displayText());
-    }
+    const long long processId = host::startProcess(path, arguments);
+    if (processId <= 0)
+        ServiceLog::error(m_logPrefix + " Cannot run '" + path + "': " + std::strerror(errno));
+    const int status = processId > 0 ? host::waitForChild(processId) : -1;
     log("Command finished with status " + std::to_string(status));
     return status == 0;
 }

@@ -5,39 +5,18 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <pthread.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace host {
-namespace {
-
-void unblockSignalsInChild()
-{
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-}
-
-} // namespace
 
 bool terminateProcess(long long processId, const std::string& executable)
 {
     if (processId <= 0 || processExecutablePath(processId) != executable)
         return false;
     return ::kill(static_cast<pid_t>(processId), SIGKILL) == 0;
-}
-
-// POCO's threads block SIGTERM, SIGQUIT and SIGPIPE, and a child inherits the
-// signal mask of the thread that forks it: the programs started must receive
-// those signals like any program.
-void startChildrenWithDefaultSignals()
-{
-    static const int registered = pthread_atfork(nullptr, nullptr, unblockSignalsInChild);
-    (void)registered;
 }
 
 // posix_spawn shares the caller's memory until the program runs, so a start costs
@@ -74,15 +53,6 @@ long long startProcess(const std::string& program, const std::vector<std::string
         return 0;
     }
     return processId;
-}
-
-void capOpenFileLimit(unsigned long limit)
-{
-    rlimit current{};
-    if (::getrlimit(RLIMIT_NOFILE, &current) != 0 || current.rlim_cur <= limit)
-        return;
-    current.rlim_cur = limit;
-    ::setrlimit(RLIMIT_NOFILE, &current);
 }
 
 bool emptyFileWithoutFollowingLinks(const std::string& path)

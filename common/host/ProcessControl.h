@@ -14,23 +14,12 @@ namespace host {
 // another program since. True when the process was ended.
 bool terminateProcess(long long processId, const std::string& executable);
 
-// Makes every process this program starts from now on begin as a process the
-// system starts does, whichever thread starts it (on Windows, where a new
-// process inherits no such state, there is nothing to do).
-void startChildrenWithDefaultSignals();
-
 // Starts the program (a path) with the arguments as its argument vector, never
 // through a shell, as the system starts a process (CreateProcess without
 // inherited handles on Windows): default signals, and none of this process's
 // descriptors but the standard three. Returns its id; 0, with errno set, when it
 // could not start.
 long long startProcess(const std::string& program, const std::vector<std::string>& arguments);
-
-// Lowers this process's limit of open files to at most limit; the programs it
-// starts inherit it. Each start closes, in the new process, every descriptor
-// number below the limit one by one: at a limit of tens of thousands that
-// costs every start milliseconds of processor time.
-void capOpenFileLimit(unsigned long limit);
 
 // Empties the file, creating it when missing; false when the path is a link
 // or cannot be opened.

@@ -54,6 +54,17 @@ std::optional<int> finishedChildExitCode(long long processId, bool endedByCaller
     return endedByCaller ? 0 : 128 + WTERMSIG(status);
 }
 
+int waitForChild(long long processId)
+{
+    int status = 0;
+    pid_t result;
+    while ((result = ::waitpid(static_cast<pid_t>(processId), &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (result < 0)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 bool hasChildEnded(long long processId)
 {
     siginfo_t info{};

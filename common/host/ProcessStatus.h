@@ -27,6 +27,10 @@ bool isProcessRunning(long long processId);
 // ended it itself (endedByCaller), as ending a process by its id does on
 // Windows. -1 when the id is no child of this process.
 std::optional<int> finishedChildExitCode(long long processId, bool endedByCaller);
+// WaitForSingleObject and GetExitCodeProcess for a child of this process: waits
+// for it to end, collects it and gives its exit code, read as above (never
+// ended by the caller). -1 when the id is no child of this process.
+int waitForChild(long long processId);
 
 // Whether a child of this process has ended, without collecting it: its id
 // stays its own until finishedChildExitCode collects it. True, too, when the id

@@ -20,15 +20,7 @@ namespace {
 int runShell(const std::string& command)
 {
     const long long processId = host::startProcess("/bin/sh", {"-c", command});
-    if (processId <= 0)
-        return -1;
-    std::optional<int> exitCode;
-    for (int waited = 0; !exitCode && waited < 10000; waited += 10) {
-        exitCode = host::finishedChildExitCode(processId, false);
-        if (!exitCode)
-            QThread::msleep(10);
-    }
-    return exitCode.value_or(-1);
+    return processId > 0 ? host::waitForChild(processId) : -1;
 }
 
 QByteArray readAll(const QString& path)
@@ -75,6 +67,23 @@ private slots:
         QCOMPARE(readAll(QString::fromStdString(status)).simplified(),
                  QByteArray("SigBlk: 0000000000000000"));
     }
+
+    void waitForChildGivesTheExitCode_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("exit code") << "exit 3" << 3;
+        QTest::newRow("ended by a signal, as a shell reports it") << "kill -KILL $$" << 128 + SIGKILL;
+    }
+
+    void waitForChildGivesTheExitCode()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, exitCode);
+        QCOMPARE(runShell(command.toStdString()), exitCode);
+    }
+
+    void waitForNoChildIsAnError() { QCOMPARE(host::waitForChild(::getpid()), -1); }
 
     void missingProgramIsReported()
     {
