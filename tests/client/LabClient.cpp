@@ -92,10 +92,9 @@ QString LabClient::logText() const
 bool LabClient::logIn()
 {
     const QJsonObject userField = UiDriver::accessibleName(QStringLiteral("Username"));
-    const bool typed =
-        m_ui->click(userField) && m_ui->key(QStringLiteral("ctrl+a")) && m_ui->type(UserName) &&
-        m_ui->click(UiDriver::accessibleName(QStringLiteral("Password"))) &&
-        m_ui->key(QStringLiteral("ctrl+a")) && m_ui->type(Password) && m_ui->key(QStringLiteral("Return"));
+    const bool typed = m_ui->replaceText(userField, UserName) &&
+                       m_ui->replaceText(UiDriver::accessibleName(QStringLiteral("Password")), Password) &&
+                       m_ui->key(QStringLiteral("Return"));
     // The login page covers the VPN page until the backend has said yes.
     return typed && QTest::qWaitFor([&] { return !m_ui->isShown(userField); }, BackendAnswerMs);
 }

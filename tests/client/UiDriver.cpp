@@ -92,6 +92,11 @@ bool UiDriver::key(const QString& name)
     return input({QStringLiteral("key"), name});
 }
 
+bool UiDriver::replaceText(const QJsonObject& field, const QString& text)
+{
+    return click(field) && key(QStringLiteral("ctrl+a")) && type(text);
+}
+
 bool UiDriver::input(const QStringList& arguments)
 {
     QProcess xdotool;

@@ -35,6 +35,8 @@ public:
     bool type(const QString& text);
     // Presses a key by its X name ("Return", "Escape", "ctrl+a").
     bool key(const QString& name);
+    // Clicks into the text field and types the text over what it held.
+    bool replaceText(const QJsonObject& field, const QString& text);
 
     static QJsonObject objectName(const QString& name) { return {{QStringLiteral("objectName"), name}}; }
     static QJsonObject text(const QString& text) { return {{QStringLiteral("text"), text}}; }

@@ -81,12 +81,8 @@ void ClientFlowsTest::startClient(const ClientProcess::World& world, Run* run)
 
 void ClientFlowsTest::logIn(UiDriver& ui, const QString& password)
 {
-    QVERIFY(ui.click(UiDriver::accessibleName(QStringLiteral("Username"))));
-    QVERIFY(ui.key(QStringLiteral("ctrl+a")));
-    QVERIFY(ui.type(QStringLiteral("demo")));
-    QVERIFY(ui.click(UiDriver::accessibleName(QStringLiteral("Password"))));
-    QVERIFY(ui.key(QStringLiteral("ctrl+a")));
-    QVERIFY(ui.type(password));
+    QVERIFY(ui.replaceText(UiDriver::accessibleName(QStringLiteral("Username")), QStringLiteral("demo")));
+    QVERIFY(ui.replaceText(UiDriver::accessibleName(QStringLiteral("Password")), password));
     QVERIFY(ui.key(QStringLiteral("Return")));
 }
 
@@ -226,9 +222,7 @@ void ClientFlowsTest::themeEditorSavesAnEditedColour()
 
     QTRY_VERIFY(ui.isShown(UiDriver::text(QStringLiteral("VpnConnectionButton"))));
     const QJsonObject accent = UiDriver::accessibleName(QStringLiteral("Accent color"));
-    QVERIFY(ui.click(accent));
-    QVERIFY(ui.key(QStringLiteral("ctrl+a")));
-    QVERIFY(ui.type(QStringLiteral("#ff0000/#ff8080")));
+    QVERIFY(ui.replaceText(accent, QStringLiteral("#ff0000/#ff8080")));
     QVERIFY(ui.key(QStringLiteral("Return")));
     QVERIFY(ui.click(UiDriver::text(QStringLiteral("Save"))));
     const QString brandingFile = run.client->applicationFolder() + QStringLiteral("/theme/modern.ini");
