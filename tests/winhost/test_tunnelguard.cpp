@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -127,21 +129,30 @@ private slots:
     void resolverGoesBackWithTheTunnel_data()
     {
         QTest::addColumn<bool>("killed");
-        QTest::newRow("clean stop") << false;
-        QTest::newRow("tunnel process killed") << true;
+        QTest::addColumn<QString>("programName");
+        QTest::addColumn<bool>("programEnds");
+        QTest::newRow("clean stop") << false << "wireguard-go" << false;
+        QTest::newRow("tunnel process killed") << true << "wireguard-go" << true;
+        // The recorded id belongs to another program by now: it is none of the guard's business.
+        QTest::newRow("tunnel process killed, id taken over") << true << "sleep" << false;
     }
 
     // A process of its own holds the guard, as the tunnel service does.
     void resolverGoesBackWithTheTunnel()
     {
         QFETCH(bool, killed);
+        QFETCH(QString, programName);
+        QFETCH(bool, programEnds);
         if (::geteuid() != 0)
             QSKIP("The lab's resolver files under /etc/netns need root");
         LabResolver resolver;
         QVERIFY(resolver.ready);
-        // Plays wireguard-go.
+        // Plays wireguard-go: sleep under the program's name.
+        QTemporaryDir programs;
+        const QString program = programs.filePath(programName);
+        QVERIFY(QFile::link(QStandardPaths::findExecutable(QStringLiteral("sleep")), program));
         QProcess wireGuard;
-        wireGuard.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        wireGuard.start(program, {QStringLiteral("600")});
         QVERIFY(wireGuard.waitForStarted());
         int ready[2];
         int stop[2];
@@ -188,7 +199,7 @@ private slots:
         QTRY_COMPARE(resolver.text(), QByteArray("nameserver 10.77.0.54\noptions timeout:1 attempts:1\n"));
         // Only a killed tunnel leaves a wireguard-go for the guard to end.
         const long wireGuardProcess = long(wireGuard.processId());
-        if (killed)
+        if (programEnds)
             QTRY_VERIFY(!host::isProcessRunning(wireGuardProcess));
         else
             QVERIFY(host::isProcessRunning(wireGuardProcess));

@@ -1,6 +1,7 @@
 #include "TunnelGuard.h"
 
 #include "ResolverFile.h"
+#include "host/ProcessStatus.h"
 
 #include <cerrno>
 #include <csignal>
@@ -8,6 +9,19 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// The id was recorded by the tunnel's process. A wireguard-go that had ended,
+// not yet collected, when that process was killed has been collected since, and
+// its id may belong to another program by now.
+bool isWireGuard(pid_t process)
+{
+    const std::optional<host::ProcessStatus> status = host::processStatus(process);
+    return status && !status->ended && status->command == "wireguard-go";
+}
+
+} // namespace
 
 TunnelGuard::~TunnelGuard()
 {
@@ -105,7 +119,7 @@ void TunnelGuard::guard(int pipeFd, pid_t tunnelProcess, const std::string& reso
             break;
         wireGuard = message;
     }
-    if (wireGuard > 0)
+    if (wireGuard > 0 && isWireGuard(wireGuard))
         ::kill(wireGuard, SIGTERM);
     if (!resolverPath.empty()) {
         ResolverFile::update(resolverPath, [&](const std::string& text) {
